@@ -1,0 +1,147 @@
+// Differential test: the core against the x87 hardware, step for step.
+// Built with -frounding-math so the compiler keeps every operation and the
+// exception flags; long double is the 80-bit format only on x86.
+#include "calc/samplesize.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+constexpr bool kHaveX87 = true;
+#else
+constexpr bool kHaveX87 = false;
+#endif
+
+struct Outcome {
+    enum Kind { Value, DivisionByZero, Invalid } kind = Value;
+    std::int64_t n = 0;
+
+    bool operator==(const Outcome &) const = default;
+};
+
+std::string describe(const Outcome &o)
+{
+    switch (o.kind) {
+    case Outcome::DivisionByZero: return "division by zero";
+    case Outcome::Invalid: return "invalid operation";
+    case Outcome::Value: break;
+    }
+    return std::to_string(o.n);
+}
+
+// The hardware's answer: the FPU's flags say which failure a step raised.
+Outcome oracle(std::int32_t p, std::int32_t e, std::int32_t d, double D)
+{
+    const auto failed = []() -> Outcome::Kind {
+        if (std::fetestexcept(FE_INVALID))
+            return Outcome::Invalid;
+        if (std::fetestexcept(FE_DIVBYZERO))
+            return Outcome::DivisionByZero;
+        return Outcome::Value;
+    };
+    const long double z = 1.96L;   // the compiler's nearest extended to 1.96
+
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double r = static_cast<double>(static_cast<long double>(p) / static_cast<long double>(d));
+    if (auto k = failed(); k != Outcome::Value)
+        return {k, 0};
+    volatile double f = static_cast<double>(static_cast<long double>(e) / z / static_cast<long double>(d));
+    volatile long double x = static_cast<long double>(r) / (static_cast<long double>(f) * static_cast<long double>(f))
+                             * static_cast<long double>(D);
+    if (auto k = failed(); k != Outcome::Value)
+        return {k, 0};
+    const long long n = std::llrintl(x);   // FIST: nearest, ties to even
+    if (std::fetestexcept(FE_INVALID))
+        return {Outcome::Invalid, 0};
+    return {Outcome::Value, n};
+}
+
+Outcome core(std::int32_t p, std::int32_t e, const std::string &d, const std::string &D)
+{
+    try {
+        return {Outcome::Value, calc::sampleSize(p, e, d, D)};
+    } catch (const calc::FloatingPointError &error) {
+        return {error.kind() == calc::FloatingPointError::Kind::DivisionByZero ? Outcome::DivisionByZero
+                                                                                : Outcome::Invalid, 0};
+    }
+}
+
+std::string designEffectText(int halves)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%d", halves / 2, halves % 2 * 5);
+    return text;
+}
+
+class X87Oracle : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!kHaveX87)
+            GTEST_SKIP() << "no 80-bit long double on this CPU: the x87 oracle cannot run here";
+        ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+    }
+
+    // Counts mismatches, printing the first few in full.
+    void compare(std::int32_t p, std::int32_t e, std::int32_t d, const std::string &dText, int halves)
+    {
+        ++compared_;
+        const Outcome expected = oracle(p, e, d, halves * 0.5);
+        const Outcome actual = core(p, e, dText, designEffectText(halves));
+        if (expected == actual)
+            return;
+        if (++mismatches_ <= 20)
+            ADD_FAILURE() << "p " << p << ", e " << e << ", d '" << dText << "', D '"
+                          << designEffectText(halves) << "': x87 " << describe(expected)
+                          << ", core " << describe(actual);
+    }
+
+    long long compared_ = 0;
+    long long mismatches_ = 0;
+};
+
+TEST_F(X87Oracle, AgreesOnTheWholeWindowRangeForEveryListDenominator)
+{
+    for (const std::int32_t d : {1000, 10000, 100000, 1000000})
+        for (std::int32_t p = 0; p <= 1000; ++p)
+            for (std::int32_t e = 0; e <= 500; ++e)
+                for (int halves = 2; halves <= 19; ++halves)
+                    compare(p, e, d, std::to_string(d), halves);
+    EXPECT_EQ(mismatches_, 0) << "of " << compared_;
+    EXPECT_EQ(compared_, 4LL * 1001 * 501 * 18);
+}
+
+TEST_F(X87Oracle, AgreesOnRandom32BitDenominators)
+{
+    std::mt19937_64 random(20261215);
+    std::uniform_int_distribution<std::int32_t> anyInt32(INT32_MIN, INT32_MAX);
+    std::uniform_int_distribution<std::int32_t> events(0, 1000), errors(0, 500), halves(2, 19);
+    for (int i = 0; i < 2'000'000; ++i) {
+        const std::int32_t d = i % 1000 == 0 ? 0 : anyInt32(random);
+        compare(events(random), errors(random), d, std::to_string(d), halves(random));
+    }
+    EXPECT_EQ(mismatches_, 0) << "of " << compared_;
+}
+
+TEST_F(X87Oracle, AgreesBeyondWhatTheWindowSends)
+{
+    // Any 32-bit events and error, so N also leaves the int64 range.
+    std::mt19937_64 random(15122026);
+    std::uniform_int_distribution<std::int32_t> anyInt32(INT32_MIN, INT32_MAX), halves(0, 19);
+    for (int i = 0; i < 1'000'000; ++i) {
+        const std::int32_t d = anyInt32(random);
+        compare(anyInt32(random), anyInt32(random), d, std::to_string(d), halves(random));
+    }
+    EXPECT_EQ(mismatches_, 0) << "of " << compared_;
+}
+
+} // namespace
