@@ -2,12 +2,10 @@
 // Built with -frounding-math so the compiler keeps every operation and the
 // exception flags; long double is the 80-bit format only on x86.
 #include "calc/samplesize.h"
+#include "x87oracle.h"
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -15,55 +13,11 @@
 
 namespace {
 
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
-constexpr bool kHaveX87 = true;
-#else
-constexpr bool kHaveX87 = false;
-#endif
+using x87::describe;
+using x87::oracle;
+using x87::Outcome;
 
-struct Outcome {
-    enum Kind { Value, DivisionByZero, Invalid } kind = Value;
-    std::int64_t n = 0;
-
-    bool operator==(const Outcome &) const = default;
-};
-
-std::string describe(const Outcome &o)
-{
-    switch (o.kind) {
-    case Outcome::DivisionByZero: return "division by zero";
-    case Outcome::Invalid: return "invalid operation";
-    case Outcome::Value: break;
-    }
-    return std::to_string(o.n);
-}
-
-// The hardware's answer: the FPU's flags say which failure a step raised.
-Outcome oracle(std::int32_t p, std::int32_t e, std::int32_t d, double D)
-{
-    const auto failed = []() -> Outcome::Kind {
-        if (std::fetestexcept(FE_INVALID))
-            return Outcome::Invalid;
-        if (std::fetestexcept(FE_DIVBYZERO))
-            return Outcome::DivisionByZero;
-        return Outcome::Value;
-    };
-    const long double z = 1.96L;   // the compiler's nearest extended to 1.96
-
-    std::feclearexcept(FE_ALL_EXCEPT);
-    volatile double r = static_cast<double>(static_cast<long double>(p) / static_cast<long double>(d));
-    if (auto k = failed(); k != Outcome::Value)
-        return {k, 0};
-    volatile double f = static_cast<double>(static_cast<long double>(e) / z / static_cast<long double>(d));
-    volatile long double x = static_cast<long double>(r) / (static_cast<long double>(f) * static_cast<long double>(f))
-                             * static_cast<long double>(D);
-    if (auto k = failed(); k != Outcome::Value)
-        return {k, 0};
-    const long long n = std::llrintl(x);   // FIST: nearest, ties to even
-    if (std::fetestexcept(FE_INVALID))
-        return {Outcome::Invalid, 0};
-    return {Outcome::Value, n};
-}
+constexpr bool kHaveX87 = x87::kAvailable;
 
 Outcome core(std::int32_t p, std::int32_t e, const std::string &d, const std::string &D)
 {

@@ -1,0 +1,66 @@
+// The x87 hardware's answer for N, step for step: the independent oracle for
+// the core. A translation unit that includes this must be built with
+// -ffp-contract=off and -frounding-math (clang: also
+// -ffp-exception-behavior=strict), so the compiler keeps every operation and
+// the exception flags; long double is the 80-bit format only on x86.
+#pragma once
+
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace x87 {
+
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+inline constexpr bool kAvailable = true;
+#else
+inline constexpr bool kAvailable = false;
+#endif
+
+struct Outcome {
+    enum Kind { Value, DivisionByZero, Invalid } kind = Value;
+    std::int64_t n = 0;
+
+    bool operator==(const Outcome &) const = default;
+};
+
+inline std::string describe(const Outcome &o)
+{
+    switch (o.kind) {
+    case Outcome::DivisionByZero: return "division by zero";
+    case Outcome::Invalid: return "invalid operation";
+    case Outcome::Value: break;
+    }
+    return std::to_string(o.n);
+}
+
+// The FPU's flags say which failure a step raised.
+inline Outcome oracle(std::int32_t p, std::int32_t e, std::int32_t d, double D)
+{
+    const auto failed = []() -> Outcome::Kind {
+        if (std::fetestexcept(FE_INVALID))
+            return Outcome::Invalid;
+        if (std::fetestexcept(FE_DIVBYZERO))
+            return Outcome::DivisionByZero;
+        return Outcome::Value;
+    };
+    const long double z = 1.96L;   // the compiler's nearest extended to 1.96
+
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double r = static_cast<double>(static_cast<long double>(p) / static_cast<long double>(d));
+    if (auto k = failed(); k != Outcome::Value)
+        return {k, 0};
+    volatile double f = static_cast<double>(static_cast<long double>(e) / z / static_cast<long double>(d));
+    volatile long double x = static_cast<long double>(r) / (static_cast<long double>(f) * static_cast<long double>(f))
+                             * static_cast<long double>(D);
+    if (auto k = failed(); k != Outcome::Value)
+        return {k, 0};
+    const long long n = std::llrintl(x);   // FIST: nearest, ties to even
+    if (std::fetestexcept(FE_INVALID))
+        return {Outcome::Invalid, 0};
+    return {Outcome::Value, n};
+}
+
+} // namespace x87
