@@ -36,7 +36,8 @@ inline std::string describe(const Outcome &o)
     return std::to_string(o.n);
 }
 
-// The FPU's flags say which failure a step raised.
+// The FPU's flags say which failure a step raised; the first failing step
+// ends the run, as a trap would.
 inline Outcome oracle(std::int32_t p, std::int32_t e, std::int32_t d, double D)
 {
     const auto failed = []() -> Outcome::Kind {
@@ -53,8 +54,12 @@ inline Outcome oracle(std::int32_t p, std::int32_t e, std::int32_t d, double D)
     if (auto k = failed(); k != Outcome::Value)
         return {k, 0};
     volatile double f = static_cast<double>(static_cast<long double>(e) / z / static_cast<long double>(d));
-    volatile long double x = static_cast<long double>(r) / (static_cast<long double>(f) * static_cast<long double>(f))
-                             * static_cast<long double>(D);
+    // A trapping FPU stops at the division: with r / 0 = inf and D = 0 the
+    // multiplication would add an invalid flag that never happens.
+    volatile long double q = static_cast<long double>(r) / (static_cast<long double>(f) * static_cast<long double>(f));
+    if (auto k = failed(); k != Outcome::Value)
+        return {k, 0};
+    volatile long double x = q * static_cast<long double>(D);
     if (auto k = failed(); k != Outcome::Value)
         return {k, 0};
     const long long n = std::llrintl(x);   // FIST: nearest, ties to even
