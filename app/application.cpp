@@ -1,0 +1,100 @@
+#include "application.h"
+
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+
+namespace {
+
+int argumentCount = 1;
+
+char **programOnly(char **argv)
+{
+    static char *kept[2] = {nullptr, nullptr};
+    kept[0] = argv[0];
+    return kept;
+}
+
+} // namespace
+
+Application::Application(int & /*argc*/, char **argv)
+    : QApplication(argumentCount, programOnly(argv))
+{
+    title_ = titleFromExeName(exeName());
+    setApplicationName(title_);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/vornaquist-32.png")));
+}
+
+Application::~Application()
+{
+    delete helpViewer_;
+}
+
+Application *Application::instance()
+{
+    return qobject_cast<Application *>(QCoreApplication::instance());
+}
+
+QString Application::exeName() const
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+QString Application::titleFromExeName(const QString &exePath)
+{
+    QString name = QFileInfo(exePath).fileName();
+    const qsizetype stop = name.indexOf(QLatin1Char('.'));
+    if (stop >= 0)
+        name.truncate(stop);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+bool Application::helpCommand(int command, quintptr /*data*/)
+{
+    if (command != HelpContents)
+        return false;
+    if (!helpViewer_)
+        helpViewer_ = new HelpViewer;
+    helpViewer_->showContents(helpFile_);
+    return true;
+}
+
+QString Application::failureText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void Application::reportFailure(const QString &message)
+{
+    // A held arrow would keep clicking behind the message box.
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (button && button->autoRepeat() && button->isDown())
+            button->setDown(false);
+    }
+    QMessageBox box(QMessageBox::Critical, title_, failureText(message), QMessageBox::Ok);
+    box.exec();
+}
+
+void Application::reportCaught(const char *message) noexcept
+{
+    try {
+        if (Application *app = instance())
+            app->reportFailure(QString::fromUtf8(message));
+    } catch (...) {
+        // Nothing left to tell the user with.
+    }
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = false;
+    guarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}

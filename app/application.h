@@ -1,0 +1,70 @@
+#pragma once
+
+#include "helpviewer.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <exception>
+#include <utility>
+
+// The application object: its title and icon, the help file and help
+// command, and the one place where a failed event handler is reported.
+class Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // The help command that opens the document at its contents page.
+    static constexpr int HelpContents = 3;
+
+    // Only argv[0] is passed on: the program takes no arguments.
+    Application(int &argc, char **argv);
+    ~Application() override;
+
+    static Application *instance();
+
+    // The full path of the running executable.
+    QString exeName() const;
+    // The executable's file name up to its first full stop, every character
+    // after the first lower-cased: "VornaQuist.exe" -> "Vornaquist".
+    static QString titleFromExeName(const QString &exePath);
+    QString title() const { return title_; }
+
+    QString helpFile() const { return helpFile_; }
+    void setHelpFile(const QString &path) { helpFile_ = path; }
+    // Shows the help file in the help viewer; only HelpContents is known.
+    bool helpCommand(int command, quintptr data);
+    HelpViewer *helpViewer() const { return helpViewer_; }
+
+    // The message box text: the message, with a full stop added when its
+    // last character sorts after '.'.
+    static QString failureText(const QString &message);
+    // Stops any arrow repeat, shows the message box and returns when the
+    // user has closed it.
+    void reportFailure(const QString &message);
+
+    // Runs an event handler; a failure leaving it is reported, never passed
+    // on into Qt's frames.
+    template <typename Handler>
+    static void guarded(Handler &&handler) noexcept
+    {
+        try {
+            std::forward<Handler>(handler)();
+        } catch (const std::exception &failure) {
+            reportCaught(failure.what());
+        } catch (...) {
+            reportCaught("Unknown failure");
+        }
+    }
+
+    // The last safety net: handlers are guarded themselves.
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    static void reportCaught(const char *message) noexcept;
+
+    QString title_;
+    QString helpFile_;
+    QPointer<HelpViewer> helpViewer_;
+};

@@ -1,0 +1,581 @@
+// The calculator window driven as a user would, with QTest events.
+#include "VornaQuistCalc.h"
+#include "application.h"
+#include "editcombobox.h"
+#include "messageboxwatcher.h"
+#include "spinbutton.h"
+#include "spinedit.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString kDivisionByZero = QStringLiteral("Floating point division by zero.");
+const QString kInvalidOperation = QStringLiteral("Invalid floating point operation.");
+
+} // namespace
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TfrmVornaQuist> form_;
+    std::unique_ptr<MessageBoxWatcher> boxes_;
+
+    TfrmVornaQuist &form() { return *form_; }
+    QString n() const { return form_->edtSampleSize->text(); }
+
+    // Types any text, one key event a character, as a keyboard layout would.
+    static void typeText(QWidget *widget, const QString &text)
+    {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    void clickArrow(QToolButton *arrow)
+    {
+        QTest::mouseClick(arrow, Qt::LeftButton, {}, arrow->rect().center());
+    }
+
+    void pickItem(EditComboBox *combo, const QString &item)
+    {
+        // The user's pick from the list: the popup's view activates the row.
+        combo->showPopup();
+        auto *view = combo->view();
+        const QModelIndex index = view->model()->index(combo->findText(item), 0);
+        QVERIFY(index.isValid());
+        view->setCurrentIndex(index);
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    void expectOneFailure(const QString &text)
+    {
+        QCOMPARE(boxes_->seen().size(), std::size_t{1});
+        const auto &box = boxes_->seen().front();
+        QCOMPARE(box.text, text);
+        QCOMPARE(box.title, QStringLiteral("vornaquist_window_tests"));   // from this test's file name
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, 1);
+        boxes_->clear();
+        // Closing the box gives the window back its activation.
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+
+private slots:
+    void init()
+    {
+        boxes_ = std::make_unique<MessageBoxWatcher>();
+        form_ = std::make_unique<TfrmVornaQuist>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(boxes_->seen().empty(), "an unexpected message box was shown");
+        form_.reset();
+        boxes_.reset();
+    }
+
+    void startState()
+    {
+        QCOMPARE(frmVornaQuist, form_.get());
+        QCOMPARE(form().windowTitle(), QStringLiteral("Trelmosk - Single Rate"));
+        QCOMPARE(form().size(), QSize(434, 152));
+        QCOMPARE(form().minimumSize(), form().maximumSize());
+        QVERIFY(!(form().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(form().windowFlags() & Qt::WindowCloseButtonHint);
+
+        QCOMPARE(form().spnEvents->text(), QStringLiteral("1"));
+        QCOMPARE(form().spnError->text(), QStringLiteral("1"));
+        QCOMPARE(form().cboDenominator->currentText(), QStringLiteral("10000"));
+        QCOMPARE(form().cboUnitTime->currentText(), QStringLiteral("day"));
+        QCOMPARE(form().cboDenominator->currentIndex(), -1);
+        QCOMPARE(form().cboUnitTime->currentIndex(), -1);
+        QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("1.0"));
+        QCOMPARE(form().lblRateText->text(), QStringLiteral("per 10000 per day"));
+        QCOMPARE(form().lblVornaQuistText->text(), QStringLiteral("person-days"));
+        QCOMPARE(n(), QStringLiteral("38416"));
+
+        const QStringList denominators{"1000", "10000", "100000", "1000000"};
+        const QStringList units{"day", "week", "month", "year"};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(form().cboDenominator->itemText(i), denominators[i]);
+            QCOMPARE(form().cboUnitTime->itemText(i), units[i]);
+        }
+        QCOMPARE(form().cboDenominator->count(), 4);
+        QCOMPARE(form().cboDenominator->maxVisibleItems(), 8);
+        QVERIFY(form().cboDenominator->completer() == nullptr);
+        QCOMPARE(form().cboDenominator->insertPolicy(), QComboBox::NoInsert);
+
+        QVERIFY(!form().edtSampleSize->isEnabled());
+        QVERIFY(!form().EditDesignEffect->isEnabled());
+        QCOMPARE(form().SpnBtnDEF->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!form().btnHelp->autoDefault());
+    }
+
+    void layout()
+    {
+        // The right-aligned labels end 8 px left of the input column, and no
+        // caption is cut.
+        for (QLabel *label : {form().lblRate, form().lblError, form().Label1, form().lblSampleSize}) {
+            QCOMPARE(label->geometry().right() + 1, 105);
+            QVERIFY(label->alignment() & Qt::AlignRight);
+        }
+        const QList<QLabel *> labels = form().findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(labels.size(), 8);
+        for (QLabel *label : labels) {
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->objectName()));
+            QVERIFY(label->font().bold());
+            QCOMPARE(label->font().pixelSize(), 13);
+        }
+        QCOMPARE(form().lblRateText->x(), 182);
+        QCOMPARE(form().lblVornaQuistText->x(), 225);
+        QCOMPARE(form().SpnBtnDEF->geometry(), QRect(156, 84, 15, 22));
+        QCOMPARE(form().btnHelp->geometry(), QRect(350, 112, 75, 33));
+        QVERIFY(form().SpnBtnDEF->geometry().intersects(form().EditDesignEffect->geometry()));
+    }
+
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("event count") << "spnEvents" << "Rate";
+        QTest::newRow("error") << "spnError" << "± Error";
+        QTest::newRow("design effect") << "EditDesignEffect" << "Design Effect";
+        QTest::newRow("result") << "edtSampleSize" << "N";
+        QTest::newRow("help") << "btnHelp" << "Help";
+    }
+
+    void accessibleNames()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        auto *widget = form().findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    void comboBoxesAreLabelledByTheirLabels()
+    {
+        // On Linux a combo box's name is its text; the label is a relation.
+        for (auto [combo, label] : {std::pair{form().cboDenominator, form().lblPer01},
+                                    std::pair{form().cboUnitTime, form().lblPer02}}) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(combo);
+            const auto relations = accessible->relations(QAccessible::Label);
+            QCOMPARE(relations.size(), 1);
+            QCOMPARE(relations.first().first->object(), label);
+            QCOMPARE(relations.first().first->text(QAccessible::Name), QStringLiteral("per"));
+            QCOMPARE(accessible->text(QAccessible::Value), combo->currentText());
+        }
+    }
+
+    void accessibleValuesMatchTheScreen()
+    {
+        QAccessibleInterface *result = QAccessible::queryAccessibleInterface(form().edtSampleSize);
+        QCOMPARE(result->text(QAccessible::Value), QStringLiteral("38416"));
+        QAccessibleInterface *caption = QAccessible::queryAccessibleInterface(form().lblRateText);
+        QCOMPARE(caption->text(QAccessible::Name), QStringLiteral("per 10000 per day"));
+    }
+
+    void listPicks_data()
+    {
+        QTest::addColumn<QString>("denominator");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("rateCaption");
+        QTest::addColumn<QString>("unitCaption");
+        QTest::addColumn<QString>("n");
+        QTest::newRow("100000 per day") << "100000" << "day" << "per 100000 per day" << "person-days" << "384160";
+        QTest::newRow("week leaves N") << "10000" << "week" << "per 10000 per week" << "person-weeks" << "38416";
+        QTest::newRow("1000 per month") << "1000" << "month" << "per 1000 per month" << "person-months" << "3842";
+        QTest::newRow("1000000 per year") << "1000000" << "year" << "per 1000000 per year" << "person-years" << "3841600";
+    }
+
+    void listPicks()
+    {
+        QFETCH(QString, denominator);
+        QFETCH(QString, unit);
+        QFETCH(QString, rateCaption);
+        QFETCH(QString, unitCaption);
+        QFETCH(QString, n);
+        if (denominator != form().cboDenominator->currentText())
+            pickItem(form().cboDenominator, denominator);
+        if (unit != form().cboUnitTime->currentText())
+            pickItem(form().cboUnitTime, unit);
+        QCOMPARE(form().cboDenominator->currentText(), denominator);
+        QCOMPARE(form().cboUnitTime->currentText(), unit);
+        QCOMPARE(form().lblRateText->text(), rateCaption);
+        QCOMPARE(form().lblVornaQuistText->text(), unitCaption);
+        QCOMPARE(this->n(), n);
+    }
+
+    void typingInTheDenominator()
+    {
+        QSignalSpy results(form().edtSampleSize, &QLineEdit::textChanged);
+        QLineEdit *edit = form().cboDenominator->lineEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);   // "1000"
+        QCOMPARE(n(), QStringLiteral("3842"));
+        QCOMPARE(form().lblRateText->text(), QStringLiteral("per 1000 per day"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace); // "1": every keystroke recalculates
+        QCOMPARE(n(), QStringLiteral("4"));
+        QVERIFY(boxes_->seen().empty());
+
+        QTest::keyClick(edit, Qt::Key_Backspace);   // empty: 1 / 0
+        expectOneFailure(kDivisionByZero);
+        QCOMPARE(n(), QString());
+        QCOMPARE(form().lblRateText->text(), QStringLiteral("per  per day"));
+
+        QTest::keyClicks(edit, QStringLiteral("5"));
+        QCOMPARE(form().lblRateText->text(), QStringLiteral("per 5 per day"));
+        QCOMPARE(n(), QStringLiteral("19"));
+        QVERIFY(results.size() >= 10);
+    }
+
+    void typedTextsAreReadAsTheCoreReadsThem_data()
+    {
+        QTest::addColumn<QString>("denominator");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("rateCaption");
+        QTest::addColumn<QString>("unitCaption");
+        QTest::addColumn<QString>("n");
+        QTest::newRow("comma stops the number") << "10,000" << "day" << "per 10,000 per day" << "person-days" << "38";
+        QTest::newRow("negative") << "-1000" << "day" << "per -1000 per day" << "person-days" << "-3842";
+        QTest::newRow("unit kept as typed") << "10000" << "days" << "per 10000 per days" << "person-dayss" << "38416";
+        QTest::newRow("non-ASCII unit") << "10000" << "año" << "per 10000 per año" << "person-años" << "38416";
+    }
+
+    void typedTextsAreReadAsTheCoreReadsThem()
+    {
+        QFETCH(QString, denominator);
+        QFETCH(QString, unit);
+        QFETCH(QString, rateCaption);
+        QFETCH(QString, unitCaption);
+        QFETCH(QString, n);
+        for (auto [combo, text] : {std::pair{form().cboDenominator, denominator}, std::pair{form().cboUnitTime, unit}}) {
+            QLineEdit *edit = combo->lineEdit();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            typeText(edit, text);
+            QCOMPARE(combo->currentText(), text);
+        }
+        QCOMPARE(form().lblRateText->text(), rateCaption);
+        QCOMPARE(form().lblVornaQuistText->text(), unitCaption);
+        QCOMPARE(this->n(), n);
+        // Intermediate texts ("-") may have failed on the way.
+        boxes_->clear();
+    }
+
+    void captionsGrowAndShrink()
+    {
+        QLineEdit *edit = form().cboUnitTime->lineEdit();
+        edit->setFocus();
+        const int before = form().lblVornaQuistText->width();
+        QTest::keyClicks(edit, QStringLiteral(" of follow-up"));
+        QVERIFY(form().lblVornaQuistText->width() > before);
+        QCOMPARE(form().lblVornaQuistText->x(), 225);
+        QVERIFY(form().lblVornaQuistText->width()
+                >= form().lblVornaQuistText->fontMetrics().horizontalAdvance(form().lblVornaQuistText->text()));
+    }
+
+    void spinEditStepping_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("fires");
+        QTest::newRow("events up arrow") << "spnEvents" << "1" << "up arrow" << "2" << true;
+        QTest::newRow("events Up key") << "spnEvents" << "7" << "Up key" << "8" << true;
+        QTest::newRow("events Down key") << "spnEvents" << "7" << "Down key" << "6" << true;
+        QTest::newRow("events down at minimum") << "spnEvents" << "1" << "down arrow" << "1" << false;
+        QTest::newRow("events up at maximum") << "spnEvents" << "1000" << "up arrow" << "1000" << false;
+        QTest::newRow("error up at maximum") << "spnError" << "500" << "up arrow" << "500" << false;
+        QTest::newRow("error Up key at maximum") << "spnError" << "500" << "Up key" << "500" << false;
+        QTest::newRow("error down from maximum") << "spnError" << "500" << "down arrow" << "499" << true;
+        QTest::newRow("up from 00 reads 0") << "spnError" << "00" << "up arrow" << "1" << true;
+        QTest::newRow("up from empty reads minimum") << "spnError" << "" << "up arrow" << "2" << true;
+        QTest::newRow("down from 000 clamps") << "spnEvents" << "000" << "down arrow" << "1" << true;
+    }
+
+    void spinEditStepping()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, start);
+        QFETCH(QString, how);
+        QFETCH(QString, after);
+        QFETCH(bool, fires);
+        auto *spin = form().findChild<SpinEdit *>(control);
+        spin->setText(start);
+        boxes_->clear();   // "00" and "" can fail on the way
+        QSignalSpy changes(spin, &SpinEdit::changed);
+        QSignalSpy results(form().edtSampleSize, &QLineEdit::textChanged);
+        spin->setFocus();
+        if (how == "up arrow")
+            clickArrow(spin->upArrow());
+        else if (how == "down arrow")
+            clickArrow(spin->downArrow());
+        else
+            QTest::keyClick(spin, how == "Up key" ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(spin->text(), after);
+        QCOMPARE(changes.size(), fires ? 1 : 0);
+        // A recalculation empties N, then writes it.
+        QCOMPARE(results.isEmpty(), !fires);
+        boxes_->clear();
+    }
+
+    void spinEditRefusesTyping_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("key");
+        QTest::newRow("digit") << "5" << 0;
+        QTest::newRow("letter") << "a" << 0;
+        QTest::newRow("minus") << "-" << 0;
+        QTest::newRow("non-ASCII") << "é" << 0;
+        QTest::newRow("space") << " " << 0;
+        QTest::newRow("backspace") << "" << int(Qt::Key_Backspace);
+    }
+
+    void spinEditRefusesTyping()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, key);
+        SpinEdit *spin = form().spnEvents;
+        spin->setText(QStringLiteral("123"));
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_End);
+        QSignalSpy refused(spin, &SpinEdit::keyRefused);
+        QSignalSpy changes(spin, &SpinEdit::changed);
+        if (key)
+            QTest::keyClick(spin, Qt::Key(key));
+        else
+            typeText(spin, keys);
+        QCOMPARE(spin->text(), QStringLiteral("123"));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(changes.size(), 0);
+    }
+
+    void spinEditIgnoresPasteAndCut()
+    {
+        SpinEdit *spin = form().spnEvents;
+        spin->setText(QStringLiteral("123"));
+        spin->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("999"));
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(spin, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(spin, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(spin->text(), QStringLiteral("123"));
+    }
+
+    void deleteLeavesDigitsAndLeavingClamps()
+    {
+        SpinEdit *spin = form().spnError;
+        spin->setText(QStringLiteral("100"));
+        QCOMPARE(n(), QStringLiteral("4"));   // 38416 / 100^2 = 3.84
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Home);
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QCOMPARE(spin->text(), QStringLiteral("00"));
+        QCOMPARE(spin->value(), 0);
+        expectOneFailure(kDivisionByZero);
+        QCOMPARE(n(), QString());
+
+        QTest::keyClick(spin, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form().cboDenominator);
+        QCOMPARE(spin->text(), QStringLiteral("1"));
+        QCOMPARE(n(), QStringLiteral("38416"));
+    }
+
+    void leavingAnEmptySpinEditKeepsItEmpty()
+    {
+        SpinEdit *spin = form().spnEvents;
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QCOMPARE(spin->text(), QString());
+        QCOMPARE(spin->value(), 1);   // reads as the minimum
+        QCOMPARE(n(), QStringLiteral("38416"));
+        QTest::keyClick(spin, Qt::Key_Tab);
+        QCOMPARE(spin->text(), QString());
+    }
+
+    void zeroEventsAndErrorIsInvalid()
+    {
+        form().spnEvents->setText(QStringLiteral("0"));
+        QCOMPARE(n(), QStringLiteral("0"));
+        form().spnError->setText(QStringLiteral("0"));
+        expectOneFailure(kInvalidOperation);
+        QCOMPARE(n(), QString());
+    }
+
+    void designEffectStepping()
+    {
+        SpinButton *spin = form().SpnBtnDEF;
+        QSignalSpy results(form().edtSampleSize, &QLineEdit::textChanged);
+
+        clickArrow(spin->downHalf());   // at the lower bound: same text, recalculated anyway
+        QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("1.0"));
+        QCOMPARE(results.size(), 2);
+        QCOMPARE(n(), QStringLiteral("38416"));
+
+        clickArrow(spin->upHalf());
+        QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("1.5"));
+        QCOMPARE(n(), QStringLiteral("57624"));
+        for (int i = 0; i < 20; ++i)
+            clickArrow(spin->upHalf());
+        QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("9.5"));
+        QCOMPARE(n(), QStringLiteral("364952"));
+        results.clear();
+        clickArrow(spin->upHalf());   // at the upper bound: recalculated anyway
+        QCOMPARE(results.size(), 2);
+        clickArrow(spin->downHalf());
+        QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("9.0"));
+    }
+
+    void designEffectStepAfterAFailureKeepsTheNewText()
+    {
+        form().cboDenominator->setEditText(QString());
+        expectOneFailure(kDivisionByZero);
+        clickArrow(form().SpnBtnDEF->upHalf());
+        expectOneFailure(kDivisionByZero);
+        QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("1.5"));
+        QCOMPARE(n(), QString());
+        form().cboDenominator->setEditText(QStringLiteral("10000"));
+        QCOMPARE(n(), QStringLiteral("57624"));
+    }
+
+    void designEffectIsMouseOnly()
+    {
+        form().spnEvents->setFocus();
+        const QList<QWidget *> expected{form().spnError, form().cboDenominator,
+                                        form().cboUnitTime, form().btnHelp,
+                                        form().spnEvents};
+        for (QWidget *next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QCOMPARE(form().SpnBtnDEF->upHalf()->focusPolicy(), Qt::NoFocus);
+    }
+
+    void escapeDoesNotClose()
+    {
+        form().spnEvents->setFocus();
+        QTest::keyClick(form().spnEvents, Qt::Key_Escape);
+        QVERIFY(form().isVisible());
+        form().cboDenominator->lineEdit()->setFocus();
+        QTest::keyClick(form().cboDenominator->lineEdit(), Qt::Key_Return);
+        QVERIFY(form().isVisible());
+        QCOMPARE(Application::instance()->helpViewer(), nullptr);   // Enter is no click on Help
+    }
+
+    void holdingAnArrowRepeats()
+    {
+        QToolButton *up = form().spnEvents->upArrow();
+        QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+        QTest::qWait(1000);   // one at 400 ms, then every 100 ms: about 7
+        QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
+        const int value = form().spnEvents->value();
+        QVERIFY2(value >= 4 && value <= 12, qPrintable(QString::number(value)));
+        QCOMPARE(n(), QString::number(38416 * value));
+
+        // A quick click steps once, on release.
+        form().spnEvents->setText(QStringLiteral("1"));
+        QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+        QCOMPARE(form().spnEvents->text(), QStringLiteral("1"));
+        QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center(), 50);
+        QCOMPARE(form().spnEvents->text(), QStringLiteral("2"));
+    }
+
+    void repeatStopsAtTheMaximum()
+    {
+        form().spnEvents->setText(QStringLiteral("998"));
+        QToolButton *up = form().spnEvents->upArrow();
+        QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+        QTest::qWait(800);
+        QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
+        QCOMPARE(form().spnEvents->text(), QStringLiteral("1000"));
+        QCOMPARE(n(), QStringLiteral("38416000"));
+    }
+
+    void aFailureDuringRepeatStopsIt()
+    {
+        form().cboDenominator->setEditText(QStringLiteral("0"));
+        expectOneFailure(kDivisionByZero);
+        QToolButton *up = form().SpnBtnDEF->upHalf();
+        QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+        QTRY_COMPARE_WITH_TIMEOUT(boxes_->seen().size(), std::size_t{1}, 2000);
+        QTest::qWait(600);   // no further clicks, no further boxes
+        QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
+        expectOneFailure(kDivisionByZero);
+        QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("1.5"));
+    }
+
+    void title_data()
+    {
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("shipped name") << "C:/Tools/VornaQuist.exe" << "Vornaquist";
+        QTest::newRow("installed name") << "/usr/lib/vornaquist/VornaQuist" << "Vornaquist";
+        QTest::newRow("lower case stays") << "/usr/bin/vornaquist" << "vornaquist";
+        QTest::newRow("cut at the first stop") << "/opt/VQ.Calc.v2.exe" << "Vq";
+        QTest::newRow("first kept as is") << "/bin/vORNA" << "vorna";
+        QTest::newRow("dot in the folder only") << "/home/a.b/CALC" << "Calc";
+        QTest::newRow("leading stop") << "/x/.hidden" << "";
+    }
+
+    void title()
+    {
+        QFETCH(QString, exe);
+        QFETCH(QString, title);
+        QCOMPARE(Application::titleFromExeName(exe), title);
+    }
+
+    void failureText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letter gets a stop") << "Floating point division by zero" << "Floating point division by zero.";
+        QTest::newRow("stop kept") << "Done." << "Done.";
+        QTest::newRow("digit gets a stop") << "code 7" << "code 7.";
+        QTest::newRow("comma sorts before the stop") << "wait," << "wait,";
+        QTest::newRow("blank sorts before the stop") << "end " << "end ";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void failureText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, text);
+        QCOMPARE(Application::failureText(message), text);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "windowtest.moc"

@@ -1,0 +1,152 @@
+#include "VornaQuistCalc.h"
+
+#include "application.h"
+#include "calc/designeffect.h"
+#include "calc/samplesize.h"
+#include "editcombobox.h"
+#include "spinbutton.h"
+#include "spinedit.h"
+#include "ui_VornaQuistCalc.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+TfrmVornaQuist *frmVornaQuist = nullptr;
+
+TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TfrmVornaQuist>())
+{
+    frmVornaQuist = this;
+    ui_->setupUi(this);
+
+    spnEvents = ui_->spnEvents;
+    spnError = ui_->spnError;
+    cboDenominator = ui_->cboDenominator;
+    lblRate = ui_->lblRate;
+    lblPer01 = ui_->lblPer01;
+    lblPer02 = ui_->lblPer02;
+    cboUnitTime = ui_->cboUnitTime;
+    lblRateText = ui_->lblRateText;
+    lblSampleSize = ui_->lblSampleSize;
+    edtSampleSize = ui_->edtSampleSize;
+    lblError = ui_->lblError;
+    lblVornaQuistText = ui_->lblVornaQuistText;
+    EditDesignEffect = ui_->EditDesignEffect;
+    Label1 = ui_->Label1;
+    SpnBtnDEF = ui_->SpnBtnDEF;
+    btnHelp = ui_->btnHelp;
+
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    for (QLabel *label : {lblRate, lblPer01, lblPer02, lblRateText, lblSampleSize, lblError,
+                          lblVornaQuistText, Label1})
+        fitLabelToCaption(label);
+
+    Application::guarded([this] { FormCreate(); });
+}
+
+TfrmVornaQuist::~TfrmVornaQuist()
+{
+    if (frmVornaQuist == this)
+        frmVornaQuist = nullptr;
+}
+
+void TfrmVornaQuist::FormCreate()
+{
+    if (Application *app = Application::instance())
+        app->setHelpFile(helpFileFor(app->exeName()));
+    CalcSampleSize();
+}
+
+void TfrmVornaQuist::spnEventsChange()
+{
+    Application::guarded(CalcSampleSize);
+}
+
+void TfrmVornaQuist::spnErrorChange()
+{
+    Application::guarded(CalcSampleSize);
+}
+
+void TfrmVornaQuist::cboDenominatorChange()
+{
+    Application::guarded(CalcSampleSize);
+}
+
+void TfrmVornaQuist::cboUnitTimeChange()
+{
+    Application::guarded(CalcSampleSize);
+}
+
+void TfrmVornaQuist::SpnBtnDEFUpClick()
+{
+    Application::guarded([this] {
+        const QByteArray current = EditDesignEffect->text().toUtf8();
+        EditDesignEffect->setText(QString::fromStdString(calc::steppedDesignEffect(current.toStdString(), calc::Step::Up)));
+        CalcSampleSize();
+    });
+}
+
+void TfrmVornaQuist::SpnBtnDEFDownClick()
+{
+    Application::guarded([this] {
+        const QByteArray current = EditDesignEffect->text().toUtf8();
+        EditDesignEffect->setText(QString::fromStdString(calc::steppedDesignEffect(current.toStdString(), calc::Step::Down)));
+        CalcSampleSize();
+    });
+}
+
+void TfrmVornaQuist::btnHelpClick()
+{
+    Application::guarded([] {
+        if (Application *app = Application::instance())
+            app->helpCommand(Application::HelpContents, 0);
+    });
+}
+
+void TfrmVornaQuist::keyPressEvent(QKeyEvent *event)
+{
+    // Escape does not close this window; only the close box, the system
+    // menu and Alt+F4 do.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        return event->ignore();
+    QDialog::keyPressEvent(event);
+}
+
+void CalcSampleSize()
+{
+    TfrmVornaQuist *form = frmVornaQuist;
+    const QByteArray denominator = form->cboDenominator->currentText().toUtf8();
+    const QByteArray unit = form->cboUnitTime->currentText().toUtf8();
+    const auto view = [](const QByteArray &bytes) { return std::string_view(bytes.constData(), bytes.size()); };
+
+    form->lblRateText->setText(QString::fromStdString(calc::rateCaption(view(denominator), view(unit))));
+    fitLabelToCaption(form->lblRateText);
+    form->lblVornaQuistText->setText(QString::fromStdString(calc::unitCaption(view(unit))));
+    fitLabelToCaption(form->lblVornaQuistText);
+    form->edtSampleSize->clear();
+
+    const QByteArray designEffect = form->EditDesignEffect->text().toUtf8();
+    const std::int64_t n = calc::sampleSize(form->spnEvents->value(), form->spnError->value(),
+                                            view(denominator), view(designEffect));
+    form->edtSampleSize->setText(QString::number(n));
+}
+
+void fitLabelToCaption(QLabel *label)
+{
+    const int width = label->sizeHint().width();
+    QRect geometry = label->geometry();
+    if (label->alignment() & Qt::AlignRight)
+        geometry.setLeft(geometry.right() + 1 - width);
+    else
+        geometry.setWidth(width);
+    label->setGeometry(geometry);
+}
+
+QString helpFileFor(const QString &exePath)
+{
+    return QFileInfo(exePath).absoluteDir().filePath(QStringLiteral("VornaQuist.hlp"));
+}

@@ -1,0 +1,404 @@
+#include "helpviewer.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// Addresses that may be read: local files without a host (a host would make
+// a UNC path, a network share, on Windows), Qt resources and inline data.
+bool isLocal(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"qrc" || scheme == u"data")
+        return true;
+    if (scheme.isEmpty() || scheme == u"file")
+        return url.host().isEmpty();
+    return false;
+}
+
+bool isHandedToDesktop(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"http" || scheme == u"https" || scheme == u"mailto";
+}
+
+class HelpBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    std::function<void(const QUrl &)> onBlocked;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (!isLocal(name)) {
+            if (onBlocked)
+                onBlocked(name);
+            // A valid, non-null empty value: QTextDocument would otherwise
+            // try the address itself as a file name.
+            return QVariant(QByteArray());
+        }
+        return QTextBrowser::loadResource(type, name);
+    }
+};
+
+QUrl withoutFragment(QUrl url)
+{
+    url.setFragment(QString());
+    return url;
+}
+
+} // namespace
+
+HelpViewer::HelpViewer(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(tr("Vornaquist Help"));
+    setObjectName(QStringLiteral("helpViewer"));
+
+    auto *browser = new HelpBrowser(this);
+    browser->onBlocked = [this](const QUrl &url) { emit resourceBlocked(url); };
+    m_browser = browser;
+    m_browser->setObjectName(QStringLiteral("helpText"));
+    m_browser->setAccessibleName(tr("Help text"));
+    // Links are followed here, so that outside addresses never load inside.
+    m_browser->setOpenLinks(false);
+    m_browser->setOpenExternalLinks(false);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpViewer::followLink);
+    connect(m_browser, &QTextBrowser::historyChanged, this, &HelpViewer::updateNavigation);
+
+    auto makeButton = [this](const QString &name, const QString &text, QStyle::StandardPixmap icon,
+                             const QKeySequence &key, const QString &accessible) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setText(text);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAccessibleName(accessible);
+        if (!key.isEmpty())
+            button->setToolTip(QStringLiteral("%1 (%2)").arg(accessible, key.toString(QKeySequence::NativeText)));
+        return button;
+    };
+    m_back = makeButton(QStringLiteral("backButton"), tr("&Back"), QStyle::SP_ArrowBack,
+                        QKeySequence(Qt::ALT | Qt::Key_Left), tr("Back"));
+    m_forward = makeButton(QStringLiteral("forwardButton"), tr("&Forward"), QStyle::SP_ArrowForward,
+                           QKeySequence(Qt::ALT | Qt::Key_Right), tr("Forward"));
+    m_contents = makeButton(QStringLiteral("contentsButton"), tr("&Contents"), QStyle::SP_DirHomeIcon,
+                            QKeySequence(Qt::ALT | Qt::Key_Home), tr("Contents"));
+    m_find = makeButton(QStringLiteral("findButton"), tr("Find"), QStyle::SP_FileDialogContentsView,
+                        QKeySequence::Find, tr("Find"));
+    connect(m_back, &QToolButton::clicked, this, &HelpViewer::back);
+    connect(m_forward, &QToolButton::clicked, this, &HelpViewer::forward);
+    connect(m_contents, &QToolButton::clicked, this, &HelpViewer::contents);
+    connect(m_find, &QToolButton::clicked, this, &HelpViewer::openFindBar);
+
+    auto addShortcut = [this](const QList<QKeySequence> &keys, auto slot) {
+        auto *action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    };
+    addShortcut({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}, &HelpViewer::back);
+    addShortcut({QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)}, &HelpViewer::forward);
+    addShortcut({QKeySequence(Qt::ALT | Qt::Key_Home), QKeySequence(Qt::ALT | Qt::Key_Up)}, &HelpViewer::contents);
+    addShortcut(QKeySequence::keyBindings(QKeySequence::Find), &HelpViewer::openFindBar);
+    addShortcut(QKeySequence::keyBindings(QKeySequence::FindNext), &HelpViewer::findNext);
+    addShortcut(QKeySequence::keyBindings(QKeySequence::FindPrevious), &HelpViewer::findPrevious);
+
+    auto *toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(0, 0, 0, 0);
+    toolbar->addWidget(m_back);
+    toolbar->addWidget(m_forward);
+    toolbar->addWidget(m_contents);
+    toolbar->addStretch();
+    toolbar->addWidget(m_find);
+
+    m_findBar = new QWidget(this);
+    m_findBar->setObjectName(QStringLiteral("findBar"));
+    auto *findLabel = new QLabel(tr("Find:"), m_findBar);
+    m_findEdit = new QLineEdit(m_findBar);
+    m_findEdit->setObjectName(QStringLiteral("findEdit"));
+    m_findEdit->setAccessibleName(tr("Find text"));
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->installEventFilter(this);
+    findLabel->setBuddy(m_findEdit);
+    auto *previous = makeButton(QStringLiteral("findPreviousButton"), tr("Previous"), QStyle::SP_ArrowUp,
+                                QKeySequence::FindPrevious, tr("Find previous"));
+    auto *next = makeButton(QStringLiteral("findNextButton"), tr("Next"), QStyle::SP_ArrowDown,
+                            QKeySequence::FindNext, tr("Find next"));
+    auto *close = makeButton(QStringLiteral("findCloseButton"), QString(), QStyle::SP_DialogCloseButton,
+                             QKeySequence(Qt::Key_Escape), tr("Close find bar"));
+    close->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_findStatus = new QLabel(m_findBar);
+    m_findStatus->setObjectName(QStringLiteral("findStatus"));
+    connect(previous, &QToolButton::clicked, this, &HelpViewer::findPrevious);
+    connect(next, &QToolButton::clicked, this, &HelpViewer::findNext);
+    connect(close, &QToolButton::clicked, this, &HelpViewer::closeFindBar);
+    connect(m_findEdit, &QLineEdit::textEdited, this, [this] { find(false, true); });
+    auto *findLayout = new QHBoxLayout(m_findBar);
+    findLayout->setContentsMargins(0, 0, 0, 0);
+    findLayout->addWidget(findLabel);
+    findLayout->addWidget(m_findEdit, 1);
+    findLayout->addWidget(previous);
+    findLayout->addWidget(next);
+    findLayout->addWidget(m_findStatus);
+    findLayout->addWidget(close);
+    m_findBar->hide();
+    // Escape closes the bar wherever the focus is inside it.
+    auto *escape = new QAction(m_findBar);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QAction::triggered, this, &HelpViewer::closeFindBar);
+    m_findBar->addAction(escape);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(toolbar);
+    layout->addWidget(m_browser, 1);
+    layout->addWidget(m_findBar);
+
+    setTabOrder(m_back, m_forward);
+    setTabOrder(m_forward, m_contents);
+    setTabOrder(m_contents, m_find);
+    setTabOrder(m_find, m_browser);
+    setTabOrder(m_browser, m_findEdit);
+
+    resize(640, 560);
+    updateNavigation();
+}
+
+void HelpViewer::showContents(const QString &helpFile)
+{
+    const QFileInfo info(helpFile);
+    const QString path = info.absoluteFilePath();
+    QFile file(path);
+    QString reason;
+    if (helpFile.isEmpty())
+        reason = tr("No help file was named.");
+    else if (!info.exists())
+        reason = tr("The file does not exist.");
+    else if (!info.isFile())
+        reason = tr("This is not a file.");
+    else if (!file.open(QIODevice::ReadOnly))
+        reason = file.errorString();
+    else if (file.size() == 0)
+        reason = tr("The file is empty.");
+    file.close();
+
+    if (!reason.isEmpty()) {
+        showMessage(helpFile.isEmpty() ? helpFile : path, reason);
+    } else {
+        const QUrl url = QUrl::fromLocalFile(path);
+        const bool sameDocument = m_hasDocument && url == m_contentsUrl;
+        m_contentsUrl = url;
+        m_hasDocument = true;
+        m_browser->setSearchPaths({info.absolutePath()});
+        m_browser->setSource(url);
+        if (!sameDocument)
+            m_browser->clearHistory();
+        // setSource keeps the scroll position when the address is unchanged.
+        m_browser->verticalScrollBar()->setValue(0);
+        m_browser->horizontalScrollBar()->setValue(0);
+        updateNavigation();
+    }
+
+    if (!m_placed) {
+        placeBesideParent();
+        m_placed = true;
+    }
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    m_browser->setFocus();
+}
+
+QUrl HelpViewer::source() const
+{
+    return m_hasDocument ? m_browser->source() : QUrl();
+}
+
+void HelpViewer::showMessage(const QString &helpFile, const QString &reason)
+{
+    m_hasDocument = false;
+    m_contentsUrl = QUrl();
+    m_browser->clearHistory();
+    const QString where = helpFile.isEmpty() ? QString() : QDir::toNativeSeparators(helpFile);
+    m_browser->setPlainText(tr("The help document could not be opened.\n\n"
+                               "Looked for: %1\n%2\n\n"
+                               "The help file VornaQuist.hlp belongs in the same folder as the program.")
+                                .arg(where, reason));
+    updateNavigation();
+}
+
+void HelpViewer::back()
+{
+    if (m_hasDocument)
+        m_browser->backward();
+}
+
+void HelpViewer::forward()
+{
+    if (m_hasDocument)
+        m_browser->forward();
+}
+
+void HelpViewer::contents()
+{
+    if (!m_hasDocument)
+        return;
+    m_browser->setSource(m_contentsUrl);
+    m_browser->verticalScrollBar()->setValue(0);
+    m_browser->horizontalScrollBar()->setValue(0);
+}
+
+void HelpViewer::followLink(const QUrl &url)
+{
+    if (isHandedToDesktop(url)) {
+        QDesktopServices::openUrl(url);
+        emit externalLinkOpened(url);
+        return;
+    }
+    if (!m_hasDocument || !isLocal(url) || url.scheme() == u"data")
+        return;
+    m_browser->setSource(url);
+    // A link to the page already shown, without a topic, means its top.
+    if (url.fragment().isEmpty() && withoutFragment(url) == withoutFragment(m_browser->source()))
+        m_browser->verticalScrollBar()->setValue(0);
+}
+
+void HelpViewer::updateNavigation()
+{
+    m_back->setEnabled(m_hasDocument && m_browser->isBackwardAvailable());
+    m_forward->setEnabled(m_hasDocument && m_browser->isForwardAvailable());
+    m_contents->setEnabled(m_hasDocument);
+}
+
+void HelpViewer::placeBesideParent()
+{
+    QWidget *owner = parentWidget();
+    if (!owner || !owner->isVisible())
+        return;
+    const QRect beside = owner->window()->frameGeometry();
+    QPoint topLeft(beside.right() + 8, beside.top());
+    if (QScreen *screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        if (topLeft.x() + frame.width() > room.right())
+            topLeft.setX(qMax(room.left(), room.right() - frame.width()));
+        if (topLeft.y() + frame.height() > room.bottom())
+            topLeft.setY(qMax(room.top(), room.bottom() - frame.height()));
+    }
+    move(topLeft);
+}
+
+void HelpViewer::openFindBar()
+{
+    m_findBar->show();
+    m_findEdit->setFocus(Qt::ShortcutFocusReason);
+    m_findEdit->selectAll();
+}
+
+void HelpViewer::closeFindBar()
+{
+    m_findBar->hide();
+    // Escape closes the bar wherever the focus is inside it.
+    auto *escape = new QAction(m_findBar);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QAction::triggered, this, &HelpViewer::closeFindBar);
+    m_findBar->addAction(escape);
+    m_findStatus->clear();
+    m_browser->setFocus(Qt::OtherFocusReason);
+}
+
+bool HelpViewer::findNext()
+{
+    if (m_findEdit->text().isEmpty()) {
+        openFindBar();
+        return false;
+    }
+    return find(false, false);
+}
+
+bool HelpViewer::findPrevious()
+{
+    if (m_findEdit->text().isEmpty()) {
+        openFindBar();
+        return false;
+    }
+    return find(true, false);
+}
+
+bool HelpViewer::find(bool backward, bool fromSelectionStart)
+{
+    const QString text = m_findEdit->text();
+    m_findStatus->clear();
+    if (text.isEmpty())
+        return false;
+
+    const QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward
+                                                    : QTextDocument::FindFlags();
+    const QTextCursor before = m_browser->textCursor();
+    if (fromSelectionStart) {
+        // While typing, the match under way may grow; look again from its start.
+        QTextCursor start = before;
+        start.setPosition(before.selectionStart());
+        m_browser->setTextCursor(start);
+    }
+    if (m_browser->find(text, flags))
+        return true;
+
+    QTextCursor wrap(m_browser->document());
+    wrap.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+    m_browser->setTextCursor(wrap);
+    if (m_browser->find(text, flags)) {
+        m_findStatus->setText(backward ? tr("Continued from the end") : tr("Continued from the start"));
+        return true;
+    }
+    m_browser->setTextCursor(before);
+    m_findStatus->setText(tr("Not found"));
+    return false;
+}
+
+bool HelpViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_findEdit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape:
+            closeFindBar();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (key->modifiers() & Qt::ShiftModifier)
+                findPrevious();
+            else
+                findNext();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,157 @@
+#include "spinedit.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kArrowWidth = 15;
+constexpr int kRepeatDelayMs = 400;
+constexpr int kRepeatIntervalMs = 100;
+
+QToolButton *makeArrow(QWidget *parent, Qt::ArrowType type, const QString &name)
+{
+    auto *arrow = new QToolButton(parent);
+    arrow->setArrowType(type);
+    arrow->setFocusPolicy(Qt::NoFocus);
+    arrow->setAutoRepeat(true);
+    arrow->setAutoRepeatDelay(kRepeatDelayMs);
+    arrow->setAutoRepeatInterval(kRepeatIntervalMs);
+    arrow->setCursor(Qt::ArrowCursor);
+    arrow->setAccessibleName(name);
+    return arrow;
+}
+
+} // namespace
+
+SpinEdit::SpinEdit(QWidget *parent)
+    : QLineEdit(parent),
+      up_(makeArrow(this, Qt::UpArrow, tr("Increase"))),
+      down_(makeArrow(this, Qt::DownArrow, tr("Decrease")))
+{
+    setTextMargins(0, 0, kArrowWidth, 0);
+    setAcceptDrops(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    connect(this, &QLineEdit::textChanged, this, &SpinEdit::changed);
+    connect(up_, &QToolButton::clicked, this, &SpinEdit::stepUp);
+    connect(down_, &QToolButton::clicked, this, &SpinEdit::stepDown);
+    // A click on an arrow puts the focus in the edit, so leaving it later
+    // clamps what the arrows and Delete left behind.
+    for (QToolButton *arrow : {up_, down_})
+        connect(arrow, &QToolButton::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+}
+
+int SpinEdit::value() const
+{
+    bool ok = false;
+    const int v = text().toInt(&ok, 10);
+    return ok ? v : minimum_;
+}
+
+int SpinEdit::clamped(long long value) const
+{
+    if (maximum_ == minimum_)
+        return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<long long>(value, minimum_, maximum_));
+}
+
+void SpinEdit::setValue(int value)
+{
+    const QString newText = QString::number(clamped(value));
+    if (newText != text())
+        setText(newText);
+}
+
+void SpinEdit::stepUp()
+{
+    setValue(clamped(static_cast<long long>(value()) + increment_));
+}
+
+void SpinEdit::stepDown()
+{
+    setValue(clamped(static_cast<long long>(value()) - increment_));
+}
+
+void SpinEdit::refuse(QEvent *event)
+{
+    event->accept();
+    QApplication::beep();
+    emit keyRefused();
+}
+
+void SpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Up) {
+        stepUp();
+        return event->accept();
+    }
+    if (event->key() == Qt::Key_Down) {
+        stepDown();
+        return event->accept();
+    }
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut))
+        return event->accept();
+    if (event->key() == Qt::Key_Backspace)
+        return refuse(event);
+    // Any key that types a printable character; control characters (Ctrl+C,
+    // Ctrl+A) and keys that type nothing (Delete, Home) go to the edit.
+    const QString typed = event->text();
+    if (event->key() != Qt::Key_Delete && !typed.isEmpty()
+        && std::any_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isPrint(); }))
+        return refuse(event);
+    QLineEdit::keyPressEvent(event);
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // The window losing activation (a message box, another program) is no
+    // leaving of the control.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    const int v = value();
+    if (clamped(v) != v)
+        setValue(v);
+}
+
+void SpinEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    const int upHeight = height() / 2;
+    up_->setGeometry(width() - kArrowWidth, 0, kArrowWidth, upHeight);
+    down_->setGeometry(width() - kArrowWidth, upHeight, kArrowWidth, height() - upHeight);
+}
+
+void SpinEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-paste") || name == QLatin1String("edit-cut"))
+            action->setEnabled(false);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void SpinEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The middle button pastes the X11 selection.
+    if (event->button() == Qt::MiddleButton)
+        return event->accept();
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void SpinEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
+        return refuse(event);
+    QLineEdit::inputMethodEvent(event);
+}
