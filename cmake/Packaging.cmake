@@ -1,0 +1,74 @@
+# Install layout, desktop integration and the Debian package.
+#
+#   <prefix>/lib/vornaquist/vornaquist        the program
+#   <prefix>/lib/vornaquist/VornaQuist.hlp    its help document, which it looks for beside itself
+#   <prefix>/bin/vornaquist                   relative link to ../lib/vornaquist/vornaquist
+#   <prefix>/share/applications, metainfo, icons/hicolor, doc/vornaquist
+#
+# The program and its help stay together in a private directory: the link in bin/ puts it on the
+# PATH, and the program finds the help from its own resolved path, so any prefix works.
+#
+#   cmake --install <build> --prefix <dir>
+#   cpack -G DEB  (in <build>)   ->  vornaquist_<version>_<arch>.deb, installed under /usr
+
+set(VORNAQUIST_APP_ID io.github.vornaquist.VornaQuist)
+set(VORNAQUIST_PRIVATE_DIR lib/vornaquist)
+set(_linux ${PROJECT_SOURCE_DIR}/resources/linux)
+set(_icons ${PROJECT_SOURCE_DIR}/resources/icons)
+
+if(TARGET vornaquist)
+    install(TARGETS vornaquist RUNTIME DESTINATION ${VORNAQUIST_PRIVATE_DIR}
+                    BUNDLE DESTINATION ${VORNAQUIST_PRIVATE_DIR})
+    # resources/help/ puts the help document beside the executable in the build tree.
+    if(EXISTS ${PROJECT_SOURCE_DIR}/resources/help/CMakeLists.txt)
+        install(FILES $<TARGET_FILE_DIR:vornaquist>/VornaQuist.hlp DESTINATION ${VORNAQUIST_PRIVATE_DIR})
+    endif()
+
+    # A relative link keeps the tree relocatable and works inside DESTDIR staging (CPack).
+    set(_link ${CMAKE_CURRENT_BINARY_DIR}/packaging/vornaquist)
+    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+    file(CREATE_LINK ../${VORNAQUIST_PRIVATE_DIR}/vornaquist ${_link} SYMBOLIC)
+    install(FILES ${_link} DESTINATION bin)
+endif()
+
+install(FILES ${_linux}/${VORNAQUIST_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${_linux}/${VORNAQUIST_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${_icons}/vornaquist-32.png
+        DESTINATION share/icons/hicolor/32x32/apps RENAME ${VORNAQUIST_APP_ID}.png)
+install(FILES ${_icons}/vornaquist-256.png
+        DESTINATION share/icons/hicolor/256x256/apps RENAME ${VORNAQUIST_APP_ID}.png)
+install(FILES ${_icons}/vornaquist.svg
+        DESTINATION share/icons/hicolor/scalable/apps RENAME ${VORNAQUIST_APP_ID}.svg)
+install(FILES ${_linux}/copyright DESTINATION share/doc/vornaquist)
+
+# Debian package ---------------------------------------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vornaquist)
+set(CPACK_PACKAGE_VENDOR "The VornaQuist developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "person-time needed to estimate an event rate")
+set(CPACK_PACKAGE_CONTACT "VornaQuist developers <vornaquist@users.noreply.github.com>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/vornaquist/vornaquist)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The Qt libraries and libstdc++ come from dpkg-shlibdeps (package dpkg-dev). The X11 (xcb)
+# platform plugin is part of libqt6gui6 on Debian 12, which shlibdeps already names. The window's
+# labels are laid out for Liberation Sans, which Qt loads at run time, so no library names it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# Native look on GNOME and a Wayland session when those are present; X11 works without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-gtk-platformtheme")
+# The synopsis line is CPACK_PACKAGE_DESCRIPTION_SUMMARY; this is the extended description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "VornaQuist is a small calculator for planning a study that estimates an
+event rate. Enter the expected rate (events per a denominator of persons per
+unit of time, for example 1 per 10000 per day), the margin of error you accept
+on it and a design effect; it shows N, the person-time (for example
+person-days) to observe so that a 95% confidence interval for the rate has
+that half-width, and updates N whenever an input changes.")
+
+include(CPack)
