@@ -1,8 +1,8 @@
 # Install layout, desktop integration and the Debian package.
 #
-#   <prefix>/lib/vornaquist/vornaquist        the program
+#   <prefix>/lib/vornaquist/VornaQuist        the program
 #   <prefix>/lib/vornaquist/VornaQuist.hlp    its help document, which it looks for beside itself
-#   <prefix>/bin/vornaquist                   relative link to ../lib/vornaquist/vornaquist
+#   <prefix>/bin/vornaquist                   relative link to ../lib/vornaquist/VornaQuist
 #   <prefix>/share/applications, metainfo, icons/hicolor, doc/vornaquist
 #
 # The program and its help stay together in a private directory: the link in bin/ puts it on the
@@ -24,10 +24,15 @@ if(TARGET vornaquist)
         install(FILES $<TARGET_FILE_DIR:vornaquist>/VornaQuist.hlp DESTINATION ${VORNAQUIST_PRIVATE_DIR})
     endif()
 
-    # A relative link keeps the tree relocatable and works inside DESTDIR staging (CPack).
+    # A relative link keeps the tree relocatable and works inside DESTDIR staging (CPack). The
+    # program's title comes from its resolved file name, so the link's name does not change it.
+    get_target_property(_exe vornaquist OUTPUT_NAME)
+    if(NOT _exe)
+        set(_exe vornaquist)
+    endif()
     set(_link ${CMAKE_CURRENT_BINARY_DIR}/packaging/vornaquist)
     file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
-    file(CREATE_LINK ../${VORNAQUIST_PRIVATE_DIR}/vornaquist ${_link} SYMBOLIC)
+    file(CREATE_LINK ../${VORNAQUIST_PRIVATE_DIR}/${_exe}${CMAKE_EXECUTABLE_SUFFIX} ${_link} SYMBOLIC)
     install(FILES ${_link} DESTINATION bin)
 endif()
 

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a Linux desktop expects of it:
-#   check-install.sh <cmake> <build dir> <scratch dir> <mapwait>
-# - bin/vornaquist is a relative link to ../lib/vornaquist/vornaquist, which is an executable
+#   check-install.sh <cmake> <build dir> <scratch dir> <mapwait> <program file name>
+# - bin/vornaquist is a relative link to ../lib/vornaquist/<program>, which is an executable
 #   whose shared libraries all resolve, with VornaQuist.hlp beside it (when the help is built);
 # - the desktop entry, metainfo and hicolor icons are installed under the names the desktop
 #   entry and metainfo refer to, and still validate where they lie;
 # - the installed program, started through the link, maps its window under Xvfb and exits 0
 #   when the window is closed.
 set -euo pipefail
-cmake=$1 build=$2 scratch=$3 mapwait=$4
+cmake=$1 build=$2 scratch=$3 mapwait=$4 program=$5
 app_id=io.github.vornaquist.VornaQuist
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -18,11 +18,11 @@ prefix=$scratch/prefix
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 link=$prefix/bin/vornaquist
-exe=$prefix/lib/vornaquist/vornaquist
+exe=$prefix/lib/vornaquist/$program
 [[ -L $link ]] || fail "bin/vornaquist is not a symbolic link"
-[[ "$(readlink "$link")" == ../lib/vornaquist/vornaquist ]] ||
-    fail "bin/vornaquist points to '$(readlink "$link")', not ../lib/vornaquist/vornaquist"
-[[ -x $exe && ! -L $exe ]] || fail "lib/vornaquist/vornaquist is not an executable file"
+[[ "$(readlink "$link")" == "../lib/vornaquist/$program" ]] ||
+    fail "bin/vornaquist points to '$(readlink "$link")', not ../lib/vornaquist/$program"
+[[ -x $exe && ! -L $exe ]] || fail "lib/vornaquist/$program is not an executable file"
 [[ "$(realpath "$link")" == "$(realpath "$exe")" ]] || fail "bin/vornaquist does not lead to the program"
 # The help is installed once resources/help/ builds it; from then on it must be there.
 if grep -q 'VornaQuist.hlp' "$build/cmake_install.cmake"; then
