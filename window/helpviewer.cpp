@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -59,13 +60,28 @@ public:
         }
         return QTextBrowser::loadResource(type, name);
     }
-};
 
-QUrl withoutFragment(QUrl url)
-{
-    url.setFragment(QString());
-    return url;
-}
+protected:
+    // QTextBrowser moves from link to link only from a selected link, else
+    // from the document's ends. After a topic link the cursor stands,
+    // unselected, at the topic: continue from there.
+    bool focusNextPrevChild(bool next) override
+    {
+        const QTextCursor before = textCursor();
+        const int at = before.position();
+        const int end = document()->characterCount() - 1;
+        if (before.hasSelection() || (next ? at == 0 : at >= end))
+            return QTextBrowser::focusNextPrevChild(next);
+        QTextCursor from(document());
+        from.setPosition(next ? at - 1 : at);
+        from.setPosition(next ? at : at + 1, QTextCursor::KeepAnchor);
+        setTextCursor(from);
+        if (QTextBrowser::focusNextPrevChild(next))
+            return true;
+        setTextCursor(before);
+        return false;
+    }
+};
 
 } // namespace
 
@@ -85,6 +101,7 @@ HelpViewer::HelpViewer(QWidget *parent)
     m_browser->setOpenExternalLinks(false);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpViewer::followLink);
     connect(m_browser, &QTextBrowser::historyChanged, this, &HelpViewer::updateNavigation);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::moveCursorToTopic);
 
     auto makeButton = [this](const QString &name, const QString &text, QStyle::StandardPixmap icon,
                              const QKeySequence &key, const QString &accessible) {
@@ -215,9 +232,6 @@ void HelpViewer::showContents(const QString &helpFile)
         m_browser->setSource(url);
         if (!sameDocument)
             m_browser->clearHistory();
-        // setSource keeps the scroll position when the address is unchanged.
-        m_browser->verticalScrollBar()->setValue(0);
-        m_browser->horizontalScrollBar()->setValue(0);
         updateNavigation();
     }
 
@@ -268,8 +282,6 @@ void HelpViewer::contents()
     if (!m_hasDocument)
         return;
     m_browser->setSource(m_contentsUrl);
-    m_browser->verticalScrollBar()->setValue(0);
-    m_browser->horizontalScrollBar()->setValue(0);
 }
 
 void HelpViewer::followLink(const QUrl &url)
@@ -282,9 +294,29 @@ void HelpViewer::followLink(const QUrl &url)
     if (!m_hasDocument || !isLocal(url) || url.scheme() == u"data")
         return;
     m_browser->setSource(url);
-    // A link to the page already shown, without a topic, means its top.
-    if (url.fragment().isEmpty() && withoutFragment(url) == withoutFragment(m_browser->source()))
-        m_browser->verticalScrollBar()->setValue(0);
+}
+
+void HelpViewer::moveCursorToTopic(const QUrl &url)
+{
+    // Tab and Find continue from the topic shown, not from the link that led there.
+    const QString name = url.fragment();
+    QTextDocument *document = m_browser->document();
+    QTextCursor cursor(document);
+    if (!name.isEmpty()) {
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().anchorNames().contains(name)) {
+                    cursor.setPosition(it.fragment().position());
+                    m_browser->setTextCursor(cursor);
+                    m_browser->scrollToAnchor(name);
+                    return;
+                }
+            }
+        }
+    }
+    const int top = m_browser->verticalScrollBar()->value();
+    m_browser->setTextCursor(cursor);
+    m_browser->verticalScrollBar()->setValue(top);
 }
 
 void HelpViewer::updateNavigation()

@@ -60,6 +60,7 @@ protected:
 
 private:
     void followLink(const QUrl &url);
+    void moveCursorToTopic(const QUrl &url);
     void showMessage(const QString &helpFile, const QString &reason);
     void updateNavigation();
     void placeBesideParent();
