@@ -57,8 +57,9 @@ bool Application::helpCommand(int command, quintptr /*data*/)
 {
     if (command != HelpContents)
         return false;
+    // The window that asked owns the viewer, which opens beside it.
     if (!helpViewer_)
-        helpViewer_ = new HelpViewer;
+        helpViewer_ = new HelpViewer(activeWindow());
     helpViewer_->showContents(helpFile_);
     return true;
 }

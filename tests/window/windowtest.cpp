@@ -13,9 +13,11 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -122,6 +124,8 @@ private slots:
         QCOMPARE(form().cboDenominator->maxVisibleItems(), 8);
         QVERIFY(form().cboDenominator->completer() == nullptr);
         QCOMPARE(form().cboDenominator->insertPolicy(), QComboBox::NoInsert);
+        QCOMPARE(form().cboDenominator->view()->sizeHintForRow(0), 16);
+        QCOMPARE(form().cboUnitTime->view()->sizeHintForRow(3), 16);
 
         QVERIFY(!form().edtSampleSize->isEnabled());
         QVERIFY(!form().EditDesignEffect->isEnabled());
@@ -529,6 +533,77 @@ private slots:
         QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
         expectOneFailure(kDivisionByZero);
         QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("1.5"));
+    }
+
+    void helpFileLiesBesideTheExecutable_data()
+    {
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QString>("helpFile");
+        QTest::newRow("shipped name") << "/opt/Tools/VornaQuist.exe" << "/opt/Tools/VornaQuist.hlp";
+        QTest::newRow("renamed") << "/opt/Tools/VQ.exe" << "/opt/Tools/VornaQuist.hlp";
+        QTest::newRow("short path") << "/VQ" << "/VornaQuist.hlp";
+        QTest::newRow("installed") << "/usr/lib/vornaquist/VornaQuist" << "/usr/lib/vornaquist/VornaQuist.hlp";
+    }
+
+    void helpFileLiesBesideTheExecutable()
+    {
+        QFETCH(QString, exe);
+        QFETCH(QString, helpFile);
+        QCOMPARE(helpFileFor(exe), helpFile);
+    }
+
+    void helpOpensBesideAStillUsableCalculator()
+    {
+        Application *app = Application::instance();
+        QCOMPARE(app->helpFile(), QCoreApplication::applicationDirPath() + "/VornaQuist.hlp");
+        const QString saved = app->helpFile();
+        app->setHelpFile(QFINDTESTDATA("../../resources/help/VornaQuist.hlp"));
+
+        QTest::mouseClick(form().btnHelp, Qt::LeftButton);
+        HelpViewer *viewer = app->helpViewer();
+        QVERIFY(viewer);
+        QVERIFY(viewer->isVisible());
+        QVERIFY(viewer->isWindow());
+        QVERIFY(!viewer->isModal());
+        QVERIFY(viewer->hasDocument());
+        QCOMPARE(viewer->source().fragment(), QString());   // the contents page
+
+        // The calculator still takes input while help is open.
+        form().spnEvents->setFocus();
+        clickArrow(form().spnEvents->upArrow());
+        QCOMPARE(n(), QStringLiteral("76832"));
+        pickItem(form().cboDenominator, QStringLiteral("100000"));
+        QCOMPARE(n(), QStringLiteral("768320"));
+
+        // A second press brings the same window back to the contents page.
+        QUrl topic = viewer->source();
+        topic.setFragment(QStringLiteral("messages"));
+        viewer->findChild<QTextBrowser *>()->setSource(topic);
+        QCOMPARE(viewer->source().fragment(), QStringLiteral("messages"));
+        QTest::mouseClick(form().btnHelp, Qt::LeftButton);
+        QCOMPARE(app->helpViewer(), viewer);
+        QCOMPARE(viewer->source().fragment(), QString());
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(windows.cbegin(), windows.cend(),
+                               [](QWidget *w) { return qobject_cast<HelpViewer *>(w) && w->isVisible(); }),
+                 1);
+        viewer->close();
+        app->setHelpFile(saved);
+    }
+
+    void missingHelpFileIsTheViewersToReport()
+    {
+        Application *app = Application::instance();
+        const QString saved = app->helpFile();
+        app->setHelpFile(QStringLiteral("/nonexistent/VornaQuist.hlp"));
+        QTest::mouseClick(form().btnHelp, Qt::LeftButton);
+        HelpViewer *viewer = app->helpViewer();
+        QVERIFY(viewer && viewer->isVisible());
+        QVERIFY(!viewer->hasDocument());
+        QVERIFY(viewer->findChild<QTextBrowser *>()->toPlainText().contains("/nonexistent/VornaQuist.hlp"));
+        QCOMPARE(n(), QStringLiteral("38416"));   // the calculator carries on
+        viewer->close();
+        app->setHelpFile(saved);
     }
 
     void title_data()
