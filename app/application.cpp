@@ -57,9 +57,9 @@ bool Application::helpCommand(int command, quintptr /*data*/)
 {
     if (command != HelpContents)
         return false;
-    // The window that asked owns the viewer, which opens beside it.
+    // The main window owns the viewer, which opens beside it.
     if (!helpViewer_)
-        helpViewer_ = new HelpViewer(activeWindow());
+        helpViewer_ = new HelpViewer(mainWindow_ ? mainWindow_.data() : activeWindow());
     helpViewer_->showContents(helpFile_);
     return true;
 }

@@ -31,6 +31,9 @@ public:
     static QString titleFromExeName(const QString &exePath);
     QString title() const { return title_; }
 
+    // The window that owns the help viewer; the active window when unset.
+    void setMainWindow(QWidget *window) { mainWindow_ = window; }
+
     QString helpFile() const { return helpFile_; }
     void setHelpFile(const QString &path) { helpFile_ = path; }
     // Shows the help file in the help viewer; only HelpContents is known.
@@ -67,4 +70,5 @@ private:
     QString title_;
     QString helpFile_;
     QPointer<HelpViewer> helpViewer_;
+    QPointer<QWidget> mainWindow_;
 };
