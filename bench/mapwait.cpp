@@ -11,7 +11,9 @@
 // window is closed the way a window manager's close box does it (WM_DELETE_WINDOW, or SIGTERM
 // if the window does not take part in that protocol), and the program's exit is awaited.
 //
-// Prints one line:  map_ms=<process start to map> maxrss_kb=<peak RSS, wait4> exit=<status>
+// Prints one line:  map_ms=<process start to map> maxrss_kb=<peak RSS> cpu_ms=<user + system
+// CPU time of the whole run> exit=<status>, the last three from wait4. CPU time is steadier than
+// wall time on a busy machine.
 // Exit status: 0 mapped and the program then exited 0; 1 usage or X error; 2 no window within
 // the timeout (default 20 s); 3 the program ended before mapping; 4 it exited non-zero or by a
 // signal after being asked to close; 5 the -x command failed.
@@ -208,7 +210,9 @@ int main(int argc, char **argv)
         reap(pid, 5000, status, use);
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::printf("map_ms=%.2f maxrss_kb=%ld exit=%d\n", mapped, use.ru_maxrss, code);
+    const double cpuMs = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3
+                         + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+    std::printf("map_ms=%.2f maxrss_kb=%ld cpu_ms=%.1f exit=%d\n", mapped, use.ru_maxrss, cpuMs, code);
     XCloseDisplay(dpy);
     return code != 0 ? 4 : commandFailed ? 5 : 0;
 }
