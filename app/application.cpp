@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 
 namespace {
 
@@ -24,7 +25,10 @@ Application::Application(int & /*argc*/, char **argv)
 {
     title_ = titleFromExeName(exeName());
     setApplicationName(title_);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/vornaquist-32.png")));
+    // Through QPixmap, so no image-format or icon-engine plugin is loaded.
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icons/vornaquist-32.png"), "PNG")));
+    // Lets a Wayland desktop match the window to its entry and icon.
+    setDesktopFileName(QStringLiteral("io.github.vornaquist.VornaQuist"));
 }
 
 Application::~Application()

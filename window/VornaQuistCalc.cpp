@@ -37,6 +37,14 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
     SpnBtnDEF = ui_->SpnBtnDEF;
     btnHelp = ui_->btnHelp;
 
+    // The controls' characters are 13 px high at 96 dpi; a .ui font has
+    // point sizes only, so the description carries the pixel size apart.
+    if (const int pixels = property("fontPixelSize").toInt(); pixels > 0) {
+        QFont controls = font();
+        controls.setPixelSize(pixels);
+        setFont(controls);
+    }
+
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
