@@ -353,12 +353,6 @@ void HelpViewer::openFindBar()
 void HelpViewer::closeFindBar()
 {
     m_findBar->hide();
-    // Escape closes the bar wherever the focus is inside it.
-    auto *escape = new QAction(m_findBar);
-    escape->setShortcut(QKeySequence(Qt::Key_Escape));
-    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QAction::triggered, this, &HelpViewer::closeFindBar);
-    m_findBar->addAction(escape);
     m_findStatus->clear();
     m_browser->setFocus(Qt::OtherFocusReason);
 }

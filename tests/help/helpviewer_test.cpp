@@ -321,6 +321,14 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
         QVERIFY(browser->hasFocus());
+
+        // Escape keeps closing the bar however often it was opened.
+        for (int round = 0; round < 3; ++round) {
+            QTest::keyClick(browser, Qt::Key_F, Qt::ControlModifier);
+            QVERIFY(bar->isVisible());
+            QTest::keyClick(edit, Qt::Key_Escape);
+            QVERIFY2(!bar->isVisible(), qPrintable(QString("round %1").arg(round)));
+        }
     }
 
     void missingFileShowsThePath_data()
