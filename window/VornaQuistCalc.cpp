@@ -89,22 +89,28 @@ void TfrmVornaQuist::cboUnitTimeChange()
     Application::guarded(CalcSampleSize);
 }
 
+namespace {
+
+// The new design-effect text stays even when the recalculation fails.
+void stepDesignEffect(calc::Step step)
+{
+    QLineEdit *edit = frmVornaQuist->EditDesignEffect;
+    const QByteArray current = edit->text().toUtf8();
+    edit->setText(QString::fromStdString(
+        calc::steppedDesignEffect(std::string_view(current.constData(), current.size()), step)));
+    CalcSampleSize();
+}
+
+} // namespace
+
 void TfrmVornaQuist::SpnBtnDEFUpClick()
 {
-    Application::guarded([this] {
-        const QByteArray current = EditDesignEffect->text().toUtf8();
-        EditDesignEffect->setText(QString::fromStdString(calc::steppedDesignEffect(current.toStdString(), calc::Step::Up)));
-        CalcSampleSize();
-    });
+    Application::guarded([] { stepDesignEffect(calc::Step::Up); });
 }
 
 void TfrmVornaQuist::SpnBtnDEFDownClick()
 {
-    Application::guarded([this] {
-        const QByteArray current = EditDesignEffect->text().toUtf8();
-        EditDesignEffect->setText(QString::fromStdString(calc::steppedDesignEffect(current.toStdString(), calc::Step::Down)));
-        CalcSampleSize();
-    });
+    Application::guarded([] { stepDesignEffect(calc::Step::Down); });
 }
 
 void TfrmVornaQuist::btnHelpClick()
