@@ -156,6 +156,45 @@ private slots:
         QVERIFY(form().SpnBtnDEF->geometry().intersects(form().EditDesignEffect->geometry()));
     }
 
+    void spinButtonGlyphs_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QList<int>>("blackPerRow");
+        QTest::newRow("up") << ":/glyphs/spinup.xpm" << QList<int>{0, 1, 3, 5, 7, 0};
+        QTest::newRow("down") << ":/glyphs/spindown.xpm" << QList<int>{0, 7, 5, 3, 1, 0};
+    }
+
+    void spinButtonGlyphs()
+    {
+        QFETCH(QString, path);
+        QFETCH(QList<int>, blackPerRow);
+        const QImage glyph(path);
+        QCOMPARE(glyph.size(), QSize(9, 6));
+        for (int y = 0; y < 6; ++y) {
+            int black = 0;
+            for (int x = 0; x < 9; ++x) {
+                const QColor c = glyph.pixelColor(x, y);
+                if (c == Qt::black) {
+                    ++black;
+                    QVERIFY(std::abs(x - 4) <= blackPerRow[y] / 2);   // centred
+                } else {
+                    QCOMPARE(c, QColor(128, 128, 0));   // olive, drawn transparent
+                }
+            }
+            QCOMPARE(black, blackPerRow[y]);
+        }
+        // The olive is masked out where the glyph is drawn.
+        const QPixmap drawn = form().SpnBtnDEF->upHalf()->icon().pixmap(QSize(9, 6));
+        QVERIFY(drawn.hasAlpha());
+        QCOMPARE(drawn.toImage().pixelColor(0, 0).alpha(), 0);
+    }
+
+    void applicationIcon()
+    {
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+    }
+
     void accessibleNames_data()
     {
         QTest::addColumn<QString>("control");
