@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -11,6 +12,12 @@ struct Conversion {
     std::string text;
     std::int32_t value;
 };
+
+// Named in test output by its fields, not its bytes (padding included).
+void PrintTo(const Conversion &c, std::ostream *out)
+{
+    *out << "'" << c.text << "' -> " << c.value;
+}
 
 class DenominatorFromText : public testing::TestWithParam<Conversion> {};
 

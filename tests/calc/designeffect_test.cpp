@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ struct Outside {
     Step step;
     const char *result;
 };
+
+// Named in test output by its fields, not its bytes (padding included).
+void PrintTo(const Outside &o, std::ostream *out)
+{
+    *out << "'" << o.text << "' " << (o.step == Step::Up ? "up" : "down");
+}
 
 class DesignEffectOutsideTheLadder : public testing::TestWithParam<Outside> {};
 

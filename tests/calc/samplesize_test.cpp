@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,12 @@ struct Case {
     const char *designEffect;
     std::int64_t n;
 };
+
+// Named in test output by its fields, not its bytes (padding included).
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.why;
+}
 
 // Expected N from exact rationals and the x87 hardware, never from this code.
 const Case kCases[] = {
@@ -64,6 +71,11 @@ struct Failure {
     calc::FloatingPointError::Kind kind;
     const char *message;
 };
+
+void PrintTo(const Failure &f, std::ostream *out)
+{
+    *out << f.why;
+}
 
 using Kind = calc::FloatingPointError::Kind;
 
