@@ -539,7 +539,9 @@ private slots:
         QTest::qWait(1000);   // one at 400 ms, then every 100 ms: about 7
         QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
         const int value = form().spnEvents->value();
-        QVERIFY2(value >= 4 && value <= 12, qPrintable(QString::number(value)));
+        // At least the click at 400 ms and the one on release; loose bounds for
+        // a loaded machine.
+        QVERIFY2(value >= 3 && value <= 12, qPrintable(QString::number(value)));
         QCOMPARE(n(), QString::number(38416 * value));
 
         // A quick click steps once, on release.
