@@ -28,7 +28,8 @@ double toDouble(const Extended &x);
 std::optional<std::int64_t> roundToInt64(const Extended &x);
 
 // A finite plain decimal ("1.5", "-2", "3e0") as the nearest double;
-// nullopt for anything else, including an empty text.
+// nullopt for anything else: an empty text, another form, or a value
+// beyond the double range or too small to be told from 0.
 std::optional<double> parseDecimal(std::string_view text);
 
 } // namespace calc::detail

@@ -65,8 +65,9 @@ std::int32_t denominatorFromText(std::string_view text);
 //   x outside the int64 range after rounding (impossible for the window's
 //   events 0..1000, error >= 1 and design effect <= 9.5): InvalidOperation,
 //   as the x87 integer store would.
-// Throws std::invalid_argument when designEffectText is not a finite plain
-// decimal (the window never sends one).
+// Throws std::invalid_argument when designEffectText is not a plain decimal
+// whose value a double holds: no other form, nothing beyond the double range,
+// no nonzero value that would round to 0 (the window never sends one).
 //   sampleSize(1, 1, "10000", "1.0")   -> 38416
 //   sampleSize(170, 28, "1000", "1.5") -> 1250   (exactly 1249.5 on paper)
 //   sampleSize(259, 392, "10000", "2.0") -> 129  (exactly 129.5 on paper)
