@@ -11,7 +11,7 @@ namespace {
 
 // The one-decimal text: the first two significant digits of v written
 // with 15 significant digits, read as "d.d". Truncates, never rounds to
-// one decimal; the 15-digit rounding can carry (9.99999999999999999 reads
+// one decimal; the 15-digit rounding can carry (9.999999999999998 reads
 // "1.0"), which only matters outside the stepper's range.
 std::string oneDecimalText(double v)
 {

@@ -127,6 +127,12 @@ void TfrmVornaQuist::keyPressEvent(QKeyEvent *event)
     // menu and Alt+F4 do.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
         return event->ignore();
+    // Enter presses the focused Help button; Help is no default button, so
+    // Enter elsewhere presses nothing.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnHelp->hasFocus()) {
+        btnHelp->click();
+        return event->accept();
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -1,8 +1,9 @@
 #include "spinbutton.h"
 
+#include "repeatarrow.h"
+
 #include <QBitmap>
 #include <QPixmap>
-#include <QToolButton>
 
 namespace {
 
@@ -16,14 +17,9 @@ QIcon glyph(const QString &path)
 
 QToolButton *makeHalf(QWidget *parent, const QString &glyphPath, const QString &name)
 {
-    auto *half = new QToolButton(parent);
+    QToolButton *half = makeRepeatArrow(parent, name);
     half->setIcon(glyph(glyphPath));
     half->setIconSize(QSize(9, 6));
-    half->setFocusPolicy(Qt::NoFocus);
-    half->setAutoRepeat(true);
-    half->setAutoRepeatDelay(400);
-    half->setAutoRepeatInterval(100);
-    half->setAccessibleName(name);
     return half;
 }
 
@@ -42,7 +38,5 @@ SpinButton::SpinButton(QWidget *parent)
 void SpinButton::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int upHeight = height() / 2;
-    up_->setGeometry(0, 0, width(), upHeight);
-    down_->setGeometry(0, upHeight, width(), height() - upHeight);
+    placeArrowPair(up_, down_, rect());
 }

@@ -1,5 +1,7 @@
 #include "spinedit.h"
 
+#include "repeatarrow.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -7,24 +9,16 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
 constexpr int kArrowWidth = 15;
-constexpr int kRepeatDelayMs = 400;
-constexpr int kRepeatIntervalMs = 100;
 
 QToolButton *makeArrow(QWidget *parent, Qt::ArrowType type, const QString &name)
 {
-    auto *arrow = new QToolButton(parent);
+    QToolButton *arrow = makeRepeatArrow(parent, name);
     arrow->setArrowType(type);
-    arrow->setFocusPolicy(Qt::NoFocus);
-    arrow->setAutoRepeat(true);
-    arrow->setAutoRepeatDelay(kRepeatDelayMs);
-    arrow->setAutoRepeatInterval(kRepeatIntervalMs);
     arrow->setCursor(Qt::ArrowCursor);
-    arrow->setAccessibleName(name);
     return arrow;
 }
 
@@ -56,9 +50,6 @@ int SpinEdit::value() const
 
 int SpinEdit::clamped(long long value) const
 {
-    if (maximum_ == minimum_)
-        return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
     return static_cast<int>(std::clamp<long long>(value, minimum_, maximum_));
 }
 
@@ -98,7 +89,8 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
     }
     if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut))
         return event->accept();
-    if (event->key() == Qt::Key_Backspace)
+    // Backspace and Return type characters too.
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return refuse(event);
     // Any key that types a printable character; control characters (Ctrl+C,
     // Ctrl+A) and keys that type nothing (Delete, Home) go to the edit.
@@ -124,9 +116,7 @@ void SpinEdit::focusOutEvent(QFocusEvent *event)
 void SpinEdit::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);
-    const int upHeight = height() / 2;
-    up_->setGeometry(width() - kArrowWidth, 0, kArrowWidth, upHeight);
-    down_->setGeometry(width() - kArrowWidth, upHeight, kArrowWidth, height() - upHeight);
+    placeArrowPair(up_, down_, QRect(width() - kArrowWidth, 0, kArrowWidth, height()));
 }
 
 void SpinEdit::contextMenuEvent(QContextMenuEvent *event)

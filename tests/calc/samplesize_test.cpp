@@ -47,7 +47,7 @@ const Case kCases[] = {
 
 class SampleSize : public testing::TestWithParam<Case> {};
 
-TEST_P(SampleSize, GivesTheSpecifiedN)
+TEST_P(SampleSize, GivesTheExpectedN)
 {
     const Case &c = GetParam();
     EXPECT_EQ(calc::sampleSize(c.events, c.error, c.denominator, c.designEffect), c.n)
@@ -93,7 +93,7 @@ const Failure kFailures[] = {
 
 class SampleSizeFailure : public testing::TestWithParam<Failure> {};
 
-TEST_P(SampleSizeFailure, ThrowsTheSpecifiedMessage)
+TEST_P(SampleSizeFailure, ThrowsTheFloatingPointMessage)
 {
     const Failure &f = GetParam();
     try {
@@ -134,8 +134,9 @@ TEST(SampleSizeOutsideTheWindow, NegativeInputsGiveSignedN)
     EXPECT_EQ(calc::sampleSize(-1, 1, "10000", "1.0"), -38416);
     EXPECT_EQ(calc::sampleSize(1, -1, "10000", "1.0"), 38416);   // e enters squared
     EXPECT_EQ(calc::sampleSize(1, 1, "10000", "-1.0"), -38416);
+    // -2^31 events and error per -2^31: r is 1 and f about 1 / 1.96, so x is about 3.8416.
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
-    EXPECT_EQ(calc::sampleSize(kMin, kMin, "-2147483648", "1.0"), calc::sampleSize(1, 1, "1", "1.0"));
+    EXPECT_EQ(calc::sampleSize(kMin, kMin, "-2147483648", "1.0"), 4);
 }
 
 TEST(SampleSizeOutsideTheWindow, DesignEffectThatIsNoDecimalIsRejected)

@@ -397,6 +397,7 @@ private slots:
         QTest::newRow("non-ASCII") << "é" << 0;
         QTest::newRow("space") << " " << 0;
         QTest::newRow("backspace") << "" << int(Qt::Key_Backspace);
+        QTest::newRow("return") << "" << int(Qt::Key_Return);
     }
 
     void spinEditRefusesTyping()
@@ -530,6 +531,20 @@ private slots:
         QTest::keyClick(form().cboDenominator->lineEdit(), Qt::Key_Return);
         QVERIFY(form().isVisible());
         QCOMPARE(Application::instance()->helpViewer(), nullptr);   // Enter is no click on Help
+    }
+
+    void enterPressesTheFocusedHelpButton()
+    {
+        Application *app = Application::instance();
+        const QString saved = app->helpFile();
+        app->setHelpFile(QFINDTESTDATA("../../resources/help/VornaQuist.hlp"));
+        QSignalSpy clicks(form().btnHelp, &QPushButton::clicked);
+        form().btnHelp->setFocus();
+        QTest::keyClick(form().btnHelp, Qt::Key_Return);
+        QCOMPARE(clicks.size(), 1);
+        QVERIFY(app->helpViewer() && app->helpViewer()->isVisible());
+        app->helpViewer()->close();
+        app->setHelpFile(saved);
     }
 
     void holdingAnArrowRepeats()
