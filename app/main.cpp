@@ -5,7 +5,6 @@ int main(int argc, char *argv[])
 {
     Application app(argc, argv);
     TfrmVornaQuist window;
-    app.setMainWindow(&window);
     window.show();
     return app.exec();
 }

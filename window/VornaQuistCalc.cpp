@@ -18,6 +18,12 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TfrmVornaQuist>())
 {
     frmVornaQuist = this;
+    // The first window created is the application's main window, as the
+    // owner of help; the desktop entry matches it on Wayland.
+    if (Application *app = Application::instance(); app && !app->mainWindow()) {
+        app->setMainWindow(this);
+        QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vornaquist.VornaQuist"));
+    }
     ui_->setupUi(this);
 
     spnEvents = ui_->spnEvents;

@@ -1,4 +1,4 @@
-#include "window/helpviewer.h"
+#include "helpviewer.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -259,8 +259,8 @@ void HelpViewer::showMessage(const QString &helpFile, const QString &reason)
     const QString where = helpFile.isEmpty() ? QString() : QDir::toNativeSeparators(helpFile);
     m_browser->setPlainText(tr("The help document could not be opened.\n\n"
                                "Looked for: %1\n%2\n\n"
-                               "The help file VornaQuist.hlp belongs in the same folder as the program.")
-                                .arg(where, reason));
+                               "The help file %3 belongs in the same folder as the program.")
+                                .arg(where, reason, QFileInfo(helpFile).fileName()));
     updateNavigation();
 }
 

@@ -1,5 +1,5 @@
-// The help window: a non-modal, top-level viewer for the HTML help document
-// that ships beside the executable as VornaQuist.hlp.
+// The help window: a non-modal, top-level viewer for an HTML help document
+// that ships beside the executable.
 //
 // It reads local files (and qrc resources) only. Nothing is ever fetched from
 // the network: images or style sheets with a remote address are refused, and

@@ -33,6 +33,7 @@ public:
 
     // The window that owns the help viewer; the active window when unset.
     void setMainWindow(QWidget *window) { mainWindow_ = window; }
+    QWidget *mainWindow() const { return mainWindow_; }
 
     QString helpFile() const { return helpFile_; }
     void setHelpFile(const QString &path) { helpFile_ = path; }

@@ -25,10 +25,10 @@ Application::Application(int & /*argc*/, char **argv)
 {
     title_ = titleFromExeName(exeName());
     setApplicationName(title_);
-    // Through QPixmap, so no image-format or icon-engine plugin is loaded.
-    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icons/vornaquist-32.png"), "PNG")));
-    // Lets a Wayland desktop match the window to its entry and icon.
-    setDesktopFileName(QStringLiteral("io.github.vornaquist.VornaQuist"));
+    // The program's icon is the resource it names MAINICON. Through QPixmap,
+    // so no image-format or icon-engine plugin is loaded.
+    if (const QPixmap icon(QStringLiteral(":/MAINICON"), "PNG"); !icon.isNull())
+        setWindowIcon(QIcon(icon));
 }
 
 Application::~Application()
