@@ -2,6 +2,8 @@
 
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
@@ -97,8 +99,31 @@ void Application::reportCaught(const char *message) noexcept
     }
 }
 
+namespace {
+
+bool asksForContextMenu(const QObject *receiver, const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
+        return false;
+    // Windows turns Shift+F10 into a context-menu request of its own.
+    if (QGuiApplication::platformName() == QLatin1String("windows"))
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+}
+
+} // namespace
+
 bool Application::notify(QObject *receiver, QEvent *event)
 {
+    if (asksForContextMenu(receiver, event)) {
+        auto *widget = static_cast<QWidget *>(receiver);
+        const QPoint centre = widget->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, widget->mapToGlobal(centre));
+        QApplication::sendEvent(widget, &request);
+        event->accept();
+        return true;
+    }
     bool handled = false;
     guarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;

@@ -62,7 +62,9 @@ public:
         }
     }
 
-    // The last safety net: handlers are guarded themselves.
+    // The last safety net: handlers are guarded themselves. Also opens the
+    // focused control's context menu on Shift+F10 where the platform does
+    // not (X11, Wayland), as the Menu key does.
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:

@@ -1,5 +1,8 @@
 #include "editcombobox.h"
 
+#include "contextmenu.h"
+
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -31,6 +34,24 @@ EditComboBox::EditComboBox(QWidget *parent)
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(8);
     setItemDelegate(new FixedHeightDelegate(this));
+    lineEdit()->installEventFilter(this);
+}
+
+void EditComboBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Asked of the box itself (from the keyboard, where the box has the
+    // focus): the menu is still its edit's.
+    popupWithOwnActions(lineEdit()->createStandardContextMenu(), this, event->globalPos());
+    event->accept();
+}
+
+bool EditComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::ContextMenu) {
+        contextMenuEvent(static_cast<QContextMenuEvent *>(event));
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void EditComboBox::setInitialText(const QString &text)

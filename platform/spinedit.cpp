@@ -1,5 +1,6 @@
 #include "spinedit.h"
 
+#include "contextmenu.h"
 #include "repeatarrow.h"
 
 #include <QApplication>
@@ -122,13 +123,16 @@ void SpinEdit::resizeEvent(QResizeEvent *event)
 void SpinEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu();
+    // Qt 6.4 names no entry, so they are known by QLineEdit's own texts,
+    // before the shortcut it may append after a tab.
+    const QStringList refused{QLineEdit::tr("Cu&t"), QLineEdit::tr("&Paste")};
     for (QAction *action : menu->actions()) {
         const QString name = action->objectName();
-        if (name == QLatin1String("edit-paste") || name == QLatin1String("edit-cut"))
+        if (name == QLatin1String("edit-paste") || name == QLatin1String("edit-cut")
+            || refused.contains(action->text().section(QLatin1Char('\t'), 0, 0)))
             action->setEnabled(false);
     }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    popupWithOwnActions(menu, this, event->globalPos());
 }
 
 void SpinEdit::mouseReleaseEvent(QMouseEvent *event)

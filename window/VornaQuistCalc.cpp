@@ -8,9 +8,13 @@
 #include "spinedit.h"
 #include "ui_VornaQuistCalc.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 
 TfrmVornaQuist *frmVornaQuist = nullptr;
 
@@ -58,6 +62,18 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
     for (QLabel *label : {lblRate, lblPer01, lblPer02, lblRateText, lblSampleSize, lblError,
                           lblVornaQuistText, Label1})
         fitLabelToCaption(label);
+
+    mnuCopyN = new QAction(tr("Copy N"), this);
+    mnuCopyWithInputs = new QAction(tr("Copy N with its inputs"), this);
+    connect(mnuCopyN, &QAction::triggered, this, &TfrmVornaQuist::mnuCopyNClick);
+    connect(mnuCopyWithInputs, &QAction::triggered, this, &TfrmVornaQuist::mnuCopyWithInputsClick);
+    // Nothing to copy while a failure has emptied N.
+    connect(edtSampleSize, &QLineEdit::textChanged, this, [this](const QString &text) {
+        mnuCopyN->setEnabled(!text.isEmpty());
+        mnuCopyWithInputs->setEnabled(!text.isEmpty());
+    });
+    for (QWidget *control : std::initializer_list<QWidget *>{spnEvents, spnError, cboDenominator, cboUnitTime})
+        control->addActions({mnuCopyN, mnuCopyWithInputs});
 
     Application::guarded([this] { FormCreate(); });
 }
@@ -127,6 +143,38 @@ void TfrmVornaQuist::btnHelpClick()
     });
 }
 
+namespace {
+
+void copyToClipboard(const QString &text)
+{
+    // The clipboard only: the X11 selection is what the user last selected.
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+} // namespace
+
+void TfrmVornaQuist::mnuCopyNClick()
+{
+    Application::guarded([this] { copyToClipboard(edtSampleSize->text()); });
+}
+
+void TfrmVornaQuist::mnuCopyWithInputsClick()
+{
+    Application::guarded([] { copyToClipboard(resultWithInputs()); });
+}
+
+void TfrmVornaQuist::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Reached from the background, the disabled N box, and controls without
+    // a menu of their own (Help, the design-effect buttons).
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions({mnuCopyN, mnuCopyWithInputs});
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
 void TfrmVornaQuist::keyPressEvent(QKeyEvent *event)
 {
     // Escape does not close this window; only the close box, the system
@@ -159,6 +207,20 @@ void CalcSampleSize()
     const std::int64_t n = calc::sampleSize(form->spnEvents->value(), form->spnError->value(),
                                             view(denominator), view(designEffect));
     form->edtSampleSize->setText(QString::number(n));
+}
+
+QString resultWithInputs()
+{
+    const TfrmVornaQuist *form = frmVornaQuist;
+    const QString n = form->edtSampleSize->text();
+    if (n.isEmpty())
+        return {};
+    // The spin edits as read for N: a text that lost its digits reads as
+    // the minimum.
+    return QStringLiteral("N = %1 %2 for %3 %4 \u00B1 %5 (95% confidence interval, design effect %6)")
+        .arg(n, form->lblVornaQuistText->text(), QString::number(form->spnEvents->value()),
+             form->lblRateText->text(), QString::number(form->spnError->value()),
+             form->EditDesignEffect->text());
 }
 
 void fitLabelToCaption(QLabel *label)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class EditComboBox;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,11 @@ public:
     SpinButton *SpnBtnDEF = nullptr;
     QPushButton *btnHelp = nullptr;
 
+    // The copy entries of the context menus: the window's own, and at the
+    // end of the edit menus of the spin edits and lists.
+    QAction *mnuCopyN = nullptr;
+    QAction *mnuCopyWithInputs = nullptr;
+
 public slots:
     void FormCreate();
     void spnEventsChange();
@@ -52,9 +58,12 @@ public slots:
     void SpnBtnDEFUpClick();
     void SpnBtnDEFDownClick();
     void btnHelpClick();
+    void mnuCopyNClick();
+    void mnuCopyWithInputsClick();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TfrmVornaQuist> ui_;
@@ -66,6 +75,11 @@ extern TfrmVornaQuist *frmVornaQuist;
 // Rebuilds the captions and N from what the controls show. Throws
 // calc::FloatingPointError after setting the captions and emptying N.
 void CalcSampleSize();
+
+// N with the inputs it came from, as one line for a protocol, from what the
+// controls show: "N = 38416 person-days for 1 per 10000 per day ± 1 (95%
+// confidence interval, design effect 1.0)". Empty when there is no N.
+QString resultWithInputs();
 
 // Sizes a label to its caption: right-aligned labels keep their right
 // edge, the others their left edge.

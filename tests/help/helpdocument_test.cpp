@@ -168,8 +168,23 @@ const QSet<QString> kKnownKeys = {
     "message", "m", "icc", "z95", "z95-squared", "level", "z", "factor", "n-level-exact", "n-level",
     "relative", "error-needed", "events-as-given", "denominator-as-given", "expected", "observed",
     "exact-lower", "exact-upper", "normal-half", "follow", "persons-exact", "persons", "loss", "loss-kept",
-    "n-loss-exact", "n-loss", "den-text", "den-value",
+    "n-loss-exact", "n-loss", "den-text", "den-value", "copied",
 };
+
+// The line that "Copy N with its inputs" puts on the clipboard, rebuilt
+// from its own inputs with the program's N and caption.
+void checkCopiedLine(const QString &line)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^N = (\\d+) (\\S+) for (\\d+) per (\\S+) per (\\S+) \u00B1 (\\d+) "
+        "\\(95% confidence interval, design effect (\\d\\.\\d)\\)$"));
+    const QRegularExpressionMatch m = pattern.match(line);
+    QVERIFY2(m.hasMatch(), qPrintable("not a copied line: " + line));
+    const std::int64_t n = calc::sampleSize(m.captured(3).toInt(), m.captured(6).toInt(),
+                                            m.captured(4).toStdString(), m.captured(7).toStdString());
+    QCOMPARE(m.captured(1).toLongLong(), n);
+    QCOMPARE(m.captured(2), QString::fromStdString(calc::unitCaption(m.captured(5).toStdString())));
+}
 
 } // namespace
 
@@ -341,6 +356,8 @@ private slots:
             QCOMPARE(v.whole("persons"), roundedUp(base / v.number("follow")));
         }
 
+        if (v.has("copied"))
+            checkCopiedLine(v.need("copied"));
         if (v.has("den-text"))
             QCOMPARE(std::int64_t(calc::denominatorFromText(v.need("den-text").toStdString())), v.whole("den-value"));
     }

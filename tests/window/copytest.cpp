@@ -1,0 +1,253 @@
+// Copying N, alone or with its inputs, from every context menu that offers it.
+#include "VornaQuistCalc.h"
+#include "application.h"
+#include "editcombobox.h"
+#include "messageboxwatcher.h"
+#include "spinbutton.h"
+#include "spinedit.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString kCopyN = QStringLiteral("Copy N");
+const QString kCopyWithInputs = QStringLiteral("Copy N with its inputs");
+
+} // namespace
+
+class CopyTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TfrmVornaQuist> form_;
+    std::unique_ptr<MessageBoxWatcher> boxes_;
+
+    // The control a user right-clicks, by the name the table gives.
+    QWidget *control(const QString &name)
+    {
+        if (name == QLatin1String("window"))
+            return form_.get();
+        auto *widget = form_->findChild<QWidget *>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+
+    // Right-clicks the control, as the mouse would, and returns the menu that opened.
+    static QMenu *openMenuByMouse(QWidget *widget)
+    {
+        const QPoint where = widget->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, where, widget->mapToGlobal(where));
+        QApplication::sendEvent(widget, &request);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    }
+
+    static QAction *entry(QMenu *menu, const QString &text)
+    {
+        for (QAction *action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    // Chooses an entry of the open menu with the keyboard: Up from the
+    // top wraps to the last entry, so each copy entry is counted from there.
+    static void choose(QMenu *menu, const QString &text)
+    {
+        const QList<QAction *> actions = menu->actions();
+        const qsizetype fromEnd = actions.size() - actions.indexOf(entry(menu, text));
+        for (qsizetype i = 0; i < fromEnd; ++i)
+            QTest::keyClick(menu, Qt::Key_Up);
+        QCOMPARE(menu->activeAction()->text(), text);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+
+private slots:
+    void init()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("left by another program"));
+        form_ = std::make_unique<TfrmVornaQuist>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        boxes_ = std::make_unique<MessageBoxWatcher>();
+    }
+
+    void cleanup()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        boxes_.reset();
+        form_.reset();
+    }
+
+    void copies_data()
+    {
+        QTest::addColumn<QString>("denominator");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("designSteps");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("n");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("defaults, on the N box")
+            << "10000" << "day" << 0 << "edtSampleSize" << "38416"
+            << "N = 38416 person-days for 1 per 10000 per day ± 1 (95% confidence interval, design effect 1.0)";
+        QTest::newRow("typed denominator stays as typed, with the N it gives")
+            << "10,000" << "day" << 0 << "cboDenominator" << "38"
+            << "N = 38 person-days for 1 per 10,000 per day ± 1 (95% confidence interval, design effect 1.0)";
+        QTest::newRow("week, on the window's background")
+            << "10000" << "week" << 0 << "window" << "38416"
+            << "N = 38416 person-weeks for 1 per 10000 per week ± 1 (95% confidence interval, design effect 1.0)";
+        QTest::newRow("design effect 9.5, in the events edit's menu")
+            << "10000" << "month" << 17 << "spnEvents" << "364952"
+            << "N = 364952 person-months for 1 per 10000 per month ± 1 (95% confidence interval, design effect 9.5)";
+        QTest::newRow("unit list's menu")
+            << "100000" << "year" << 0 << "cboUnitTime" << "384160"
+            << "N = 384160 person-years for 1 per 100000 per year ± 1 (95% confidence interval, design effect 1.0)";
+    }
+
+    void copies()
+    {
+        QFETCH(QString, denominator);
+        QFETCH(QString, unit);
+        QFETCH(int, designSteps);
+        QFETCH(QString, where);
+        QFETCH(QString, n);
+        QFETCH(QString, line);
+
+        form_->cboDenominator->setEditText(denominator);
+        form_->cboUnitTime->setEditText(unit);
+        for (int i = 0; i < designSteps; ++i)
+            QTest::mouseClick(form_->SpnBtnDEF->upHalf(), Qt::LeftButton);
+        QCOMPARE(form_->edtSampleSize->text(), n);
+
+        for (const auto &[text, expected] : {std::pair{kCopyN, n}, std::pair{kCopyWithInputs, line}}) {
+            QMenu *menu = openMenuByMouse(control(where));
+            QVERIFY(menu);
+            QVERIFY(entry(menu, text) && entry(menu, text)->isEnabled());
+            choose(menu, text);
+            QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        }
+        QVERIFY(boxes_->seen().empty());
+    }
+
+    void editMenusKeepTheirOwnEntries_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("typing");
+        QTest::newRow("events") << "spnEvents" << false;
+        QTest::newRow("error") << "spnError" << false;
+        QTest::newRow("denominator") << "cboDenominator" << true;
+        QTest::newRow("unit") << "cboUnitTime" << true;
+    }
+
+    void editMenusKeepTheirOwnEntries()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, typing);
+        // Text on the clipboard, and the control's text selected, so Cut
+        // and Paste would be offered where typing is allowed.
+        QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+        QWidget *widget = control(where);
+        auto *edit = qobject_cast<QLineEdit *>(widget);
+        if (!edit)
+            edit = static_cast<QComboBox *>(widget)->lineEdit();
+        edit->selectAll();
+        const QString before = edit->text();
+
+        QMenu *menu = openMenuByMouse(widget);
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        QVERIFY(actions.size() > 3);
+        auto standard = [&](const QString &text) -> QAction * {
+            for (QAction *action : actions)
+                if (action->text().section(QLatin1Char('\t'), 0, 0) == text)
+                    return action;
+            return nullptr;
+        };
+        // The standard edit entries first, then a separator and the two copies.
+        QVERIFY(standard(QLineEdit::tr("&Copy")) && standard(QLineEdit::tr("&Copy"))->isEnabled());
+        QVERIFY(actions.at(actions.size() - 3)->isSeparator());
+        QCOMPARE(actions.at(actions.size() - 2)->text(), kCopyN);
+        QCOMPARE(actions.at(actions.size() - 1)->text(), kCopyWithInputs);
+        // A spin edit refuses typed text, pasted text included.
+        for (const QString &text : {QLineEdit::tr("Cu&t"), QLineEdit::tr("&Paste")}) {
+            QAction *action = standard(text);
+            QVERIFY2(action, qPrintable(text));
+            QCOMPARE(action->isEnabled(), typing);
+        }
+        if (!typing) {
+            standard(QLineEdit::tr("&Paste"))->trigger();
+            QCOMPARE(edit->text(), before);
+        }
+    }
+
+    void keyboardOpensTheWindowMenu()
+    {
+        // Help has no menu of its own: Shift+F10 there opens the window's.
+        form_->btnHelp->setFocus();
+        QTest::keyClick(form_->btnHelp, Qt::Key_F10, Qt::ShiftModifier);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        choose(menu, kCopyWithInputs);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("N = 38416 person-days for 1 per 10000 per day ± 1 (95% confidence interval, design effect 1.0)"));
+        QVERIFY(form_->btnHelp->hasFocus());
+    }
+
+    void failedStateCopiesNothing_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("N box") << "edtSampleSize";
+        QTest::newRow("denominator's own menu") << "cboDenominator";
+    }
+
+    void failedStateCopiesNothing()
+    {
+        QFETCH(QString, where);
+        form_->cboDenominator->setEditText(QStringLiteral("0"));
+        QCOMPARE(boxes_->seen().size(), size_t(1));
+        QVERIFY(form_->edtSampleSize->text().isEmpty());
+
+        QMenu *menu = openMenuByMouse(control(where));
+        QVERIFY(menu);
+        for (const QString &text : {kCopyN, kCopyWithInputs}) {
+            QAction *action = entry(menu, text);
+            QVERIFY(action);
+            QVERIFY(!action->isEnabled());
+            action->trigger(); // even if reached some other way
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left by another program"));
+
+        // A good denominator again: the entries come back with the new N.
+        menu->close();
+        form_->cboDenominator->setEditText(QStringLiteral("5"));
+        menu = openMenuByMouse(control(where));
+        QVERIFY(menu);
+        QVERIFY(entry(menu, kCopyN)->isEnabled());
+        choose(menu, kCopyN);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("19"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    CopyTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "copytest.moc"
