@@ -6,8 +6,12 @@
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QResource>
+
+#include <cmath>
 
 namespace {
 
@@ -27,10 +31,24 @@ Application::Application(int & /*argc*/, char **argv)
 {
     title_ = titleFromExeName(exeName());
     setApplicationName(title_);
-    // The program's icon is the resource it names MAINICON. Through QPixmap,
-    // so no image-format or icon-engine plugin is loaded.
-    if (const QPixmap icon(QStringLiteral(":/MAINICON"), "PNG"); !icon.isNull())
-        setWindowIcon(QIcon(icon));
+    if (const QIcon icon = mainIcon(); !icon.isNull())
+        setWindowIcon(icon);
+}
+
+QIcon Application::mainIcon()
+{
+    // The program's icon is the resource it names MAINICON: a square of
+    // RGBA bytes, row by row. Used as it lies in the executable, so no image
+    // file is decoded and no image-format or icon-engine plugin is looked for.
+    const QResource resource(QStringLiteral(":/MAINICON"));
+    const QByteArray pixels = resource.uncompressedData();
+    const auto side = int(std::lround(std::sqrt(double(pixels.size()) / 4)));
+    if (side == 0 || qsizetype(side) * side * 4 != pixels.size())
+        return {};
+    const QImage image(reinterpret_cast<const uchar *>(pixels.constData()), side, side,
+                       QImage::Format_RGBA8888);
+    // fromImage copies the pixels, so they need not outlive this call.
+    return QIcon(QPixmap::fromImage(image));
 }
 
 Application::~Application()

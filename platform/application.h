@@ -3,6 +3,7 @@
 #include "helpviewer.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 
 #include <exception>
@@ -30,6 +31,8 @@ public:
     // after the first lower-cased: "VornaQuist.exe" -> "Vornaquist".
     static QString titleFromExeName(const QString &exePath);
     QString title() const { return title_; }
+    // The icon the program names MAINICON; null without one.
+    static QIcon mainIcon();
 
     // The window that owns the help viewer; the active window when unset.
     void setMainWindow(QWidget *window) { mainWindow_ = window; }

@@ -5,6 +5,8 @@ The picture is a list of flat polygons on a 32 x 32 grid, painted back to front 
 sixteen colours of the VGA palette. The same list gives
   vornaquist-32.png   the icon itself: each pixel takes the colour of the topmost shape
                       covering its centre, so it uses only palette colours (plus transparent)
+  vornaquist-32.rgba  the same pixels as bytes R, G, B, A, row by row (transparent is four
+                      zeros): the program's MAINICON, shown without decoding an image file
   vornaquist-256.png  a smooth rendering (4 x 4 samples per pixel) for large icon sizes
   vornaquist.svg      the scalable rendering
 Edges lie on whole or half pixels so that sampling pixel centres never hits an edge.
@@ -208,6 +210,12 @@ def write_png_indexed(path, img):
         f.write(chunk(b"IEND", b""))
 
 
+def write_rgba(path, img):
+    with open(path, "wb") as f:
+        for row in img:
+            f.write(b"".join(bytes(4) if i is None else bytes(VGA[PALETTE[i]] + (255,)) for i in row))
+
+
 def write_png_rgba(path, rows):
     size = len(rows)
     raw = b"".join(b"\0" + row for row in rows)
@@ -237,7 +245,9 @@ def write_svg(path, shapes):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     shapes = picture()
-    write_png_indexed(os.path.join(out, "vornaquist-32.png"), raster_indexed(shapes))
+    icon = raster_indexed(shapes)
+    write_png_indexed(os.path.join(out, "vornaquist-32.png"), icon)
+    write_rgba(os.path.join(out, "vornaquist-32.rgba"), icon)
     write_png_rgba(os.path.join(out, "vornaquist-256.png"), raster_smooth(shapes, 256))
     write_svg(os.path.join(out, "vornaquist.svg"), shapes)
 

@@ -5,6 +5,8 @@
 
 - vornaquist-32.png is 32 x 32 and every pixel is either fully transparent or one of the
   sixteen VGA colours, and the picture has enough of them to be a picture;
+- vornaquist-32.rgba, the pixels the program shows (MAINICON), are those of vornaquist-32.png,
+  transparent ones as four zero bytes;
 - vornaquist-256.png is 256 x 256;
 - running make-icons.py again gives byte-identical files, so the committed icons are what the
   script draws (edit the script, then run it, then commit both).
@@ -92,6 +94,12 @@ def main():
     opaque = sum(1 for row in rows for px in row if px[3])
     if opaque < 32 * 32 // 2 or len(used) < 6:
         failures.append(f"vornaquist-32.png has {opaque} opaque pixels in {len(used)} colours: hardly a picture")
+
+    with open(os.path.join(icons, "vornaquist-32.rgba"), "rb") as f:
+        shown = f.read()
+    expected = b"".join(bytes(px) if px[3] else bytes(4) for row in rows for px in row)
+    if shown != expected:
+        failures.append("vornaquist-32.rgba is not vornaquist-32.png pixel for pixel")
 
     w, h, _ = read_png(os.path.join(icons, "vornaquist-256.png"))
     if (w, h) != (256, 256):
