@@ -181,7 +181,11 @@ int main(int argc, char **argv)
     Window window = None;
     double mapped = -1;
     double painted = -1;
+#ifdef MAPWAIT_XDAMAGE
     Time fillTime = CurrentTime;   // the server's clock at the background fill, when skipped
+#else
+    (void)skipFill;
+#endif
     double filled = -1;
     // Handles the queued events; true once there is nothing more to wait for.
     auto handleEvents = [&] {
