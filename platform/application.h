@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPalette>
 #include <QPointer>
 
 #include <exception>
@@ -64,6 +65,14 @@ public:
             reportCaught("Unknown failure");
         }
     }
+
+    // The palette with its disabled text (greyed edits) made readable: moved
+    // from its grey towards the active text colour just far enough for a
+    // contrast of at least kReadableContrast against the disabled base.
+    static QPalette withReadableDisabledText(const QPalette &palette);
+    static constexpr double kReadableContrast = 4.5;
+    // The WCAG contrast ratio of two opaque colours, 1 to 21.
+    static double contrastRatio(const QColor &a, const QColor &b);
 
     // The last safety net: handlers are guarded themselves. Also opens the
     // focused control's context menu on Shift+F10 where the platform does

@@ -126,6 +126,9 @@ HelpViewer::HelpViewer(QWidget *parent)
     connect(m_forward, &QToolButton::clicked, this, &HelpViewer::forward);
     connect(m_contents, &QToolButton::clicked, this, &HelpViewer::contents);
     connect(m_find, &QToolButton::clicked, this, &HelpViewer::openFindBar);
+    m_close = makeButton(QStringLiteral("closeButton"), tr("Close"), QStyle::SP_DialogCloseButton,
+                         QKeySequence(Qt::CTRL | Qt::Key_W), tr("Close help"));
+    connect(m_close, &QToolButton::clicked, this, &QWidget::close);
 
     auto addShortcut = [this](const QList<QKeySequence> &keys, auto slot) {
         auto *action = new QAction(this);
@@ -140,6 +143,7 @@ HelpViewer::HelpViewer(QWidget *parent)
     addShortcut(QKeySequence::keyBindings(QKeySequence::Find), &HelpViewer::openFindBar);
     addShortcut(QKeySequence::keyBindings(QKeySequence::FindNext), &HelpViewer::findNext);
     addShortcut(QKeySequence::keyBindings(QKeySequence::FindPrevious), &HelpViewer::findPrevious);
+    addShortcut({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)}, &QWidget::close);
 
     auto *toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(0, 0, 0, 0);
@@ -148,6 +152,7 @@ HelpViewer::HelpViewer(QWidget *parent)
     toolbar->addWidget(m_contents);
     toolbar->addStretch();
     toolbar->addWidget(m_find);
+    toolbar->addWidget(m_close);
 
     m_findBar = new QWidget(this);
     m_findBar->setObjectName(QStringLiteral("findBar"));
@@ -195,10 +200,11 @@ HelpViewer::HelpViewer(QWidget *parent)
     setTabOrder(m_back, m_forward);
     setTabOrder(m_forward, m_contents);
     setTabOrder(m_contents, m_find);
-    setTabOrder(m_find, m_browser);
+    setTabOrder(m_find, m_close);
+    setTabOrder(m_close, m_browser);
     setTabOrder(m_browser, m_findEdit);
 
-    resize(640, 560);
+    resize(kPreferredSize);
     updateNavigation();
 }
 
@@ -235,7 +241,7 @@ void HelpViewer::showContents(const QString &helpFile)
     }
 
     if (!m_placed) {
-        placeBesideParent();
+        placeBesideParent(frameEstimate());
         m_placed = true;
     }
     if (isMinimized())
@@ -325,22 +331,146 @@ void HelpViewer::updateNavigation()
     m_contents->setEnabled(m_hasDocument);
 }
 
-void HelpViewer::placeBesideParent()
+QRect HelpViewer::placement(const QRect &available, const QRect &avoid, QSize preferred,
+                            const QMargins &frame)
+{
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize wanted = (preferred + frameSize).boundedTo(available.size());
+    constexpr int gap = 4;
+
+    // The four free bands around avoid, each as wide or high as available.
+    struct Band {
+        QRect area;
+        Qt::Edge side;
+    };
+    const Band bands[] = {
+        {QRect(QPoint(avoid.right() + 1 + gap, available.top()), available.bottomRight()), Qt::RightEdge},
+        {QRect(available.topLeft(), QPoint(avoid.left() - 1 - gap, available.bottom())), Qt::LeftEdge},
+        {QRect(QPoint(available.left(), avoid.bottom() + 1 + gap), available.bottomRight()), Qt::BottomEdge},
+        {QRect(available.topLeft(), QPoint(available.right(), avoid.top() - 1 - gap)), Qt::TopEdge},
+    };
+    const auto clampInto = [](int value, int low, int high) { return qMax(low, qMin(value, high)); };
+
+    QRect best;
+    qint64 bestArea = 0;
+    for (const Band &band : bands) {
+        const QRect area = band.area.intersected(available);
+        if (area.width() < kLeastOuterSize.width() || area.height() < kLeastOuterSize.height())
+            continue;
+        const QSize size = wanted.boundedTo(area.size());
+        const qint64 covered = qint64(size.width()) * size.height();
+        if (covered <= bestArea)
+            continue;
+        QPoint topLeft;
+        switch (band.side) {
+        case Qt::RightEdge:
+            topLeft = QPoint(area.left(), clampInto(avoid.top(), area.top(), area.bottom() + 1 - size.height()));
+            break;
+        case Qt::LeftEdge:
+            topLeft = QPoint(area.right() + 1 - size.width(),
+                             clampInto(avoid.top(), area.top(), area.bottom() + 1 - size.height()));
+            break;
+        case Qt::BottomEdge:
+            topLeft = QPoint(clampInto(avoid.left(), area.left(), area.right() + 1 - size.width()), area.top());
+            break;
+        case Qt::TopEdge:
+            topLeft = QPoint(clampInto(avoid.left(), area.left(), area.right() + 1 - size.width()),
+                             area.bottom() + 1 - size.height());
+            break;
+        }
+        best = QRect(topLeft, size);
+        bestArea = covered;
+    }
+
+    if (best.isEmpty()) {
+        // No free band is large enough: the whole available size, where it
+        // covers least of avoid, preferring the right, then below.
+        const QSize size = wanted.expandedTo(kLeastOuterSize).boundedTo(available.size());
+        const int lastX = available.right() + 1 - size.width();
+        const int lastY = available.bottom() + 1 - size.height();
+        const QPoint candidates[] = {
+            {clampInto(avoid.right() + 1 + gap, available.left(), lastX), clampInto(avoid.top(), available.top(), lastY)},
+            {clampInto(avoid.left(), available.left(), lastX), clampInto(avoid.bottom() + 1 + gap, available.top(), lastY)},
+            {clampInto(avoid.left() - gap - size.width(), available.left(), lastX), clampInto(avoid.top(), available.top(), lastY)},
+            {clampInto(avoid.left(), available.left(), lastX), clampInto(avoid.top() - gap - size.height(), available.top(), lastY)},
+            {lastX, available.top()}, {lastX, lastY}, {available.left(), lastY}, available.topLeft(),
+        };
+        qint64 leastCovered = -1;
+        for (const QPoint &topLeft : candidates) {
+            const QRect overlap = QRect(topLeft, size).intersected(avoid);
+            const qint64 covered = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+            if (leastCovered < 0 || covered < leastCovered) {
+                leastCovered = covered;
+                best = QRect(topLeft, size);
+            }
+        }
+    }
+    return best.marginsRemoved(frame);
+}
+
+QMargins HelpViewer::frameEstimate() const
+{
+    // The viewer's own frame once the platform knows it; before, the frame
+    // of its parent's window, which the same window manager decorates.
+    if (isVisible() && frameGeometry() != geometry())
+        return QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                        frameGeometry().right() - geometry().right(),
+                        frameGeometry().bottom() - geometry().bottom());
+    if (QWidget *owner = parentWidget(); owner && owner->window()->isVisible()) {
+        const QRect inner = owner->window()->geometry();
+        const QRect outer = owner->window()->frameGeometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    }
+    return QMargins(8, 32, 8, 8);
+}
+
+void HelpViewer::placeBesideParent(const QMargins &frame)
 {
     QWidget *owner = parentWidget();
     if (!owner || !owner->isVisible())
         return;
-    const QRect beside = owner->window()->frameGeometry();
-    QPoint topLeft(beside.right() + 8, beside.top());
-    if (QScreen *screen = owner->screen()) {
-        const QRect room = screen->availableGeometry();
-        const QSize frame = frameGeometry().size().expandedTo(size());
-        if (topLeft.x() + frame.width() > room.right())
-            topLeft.setX(qMax(room.left(), room.right() - frame.width()));
-        if (topLeft.y() + frame.height() > room.bottom())
-            topLeft.setY(qMax(room.top(), room.bottom() - frame.height()));
+    QWidget *calculator = owner->window();
+    QScreen *screen = calculator->screen();
+    if (!screen)
+        return;
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    const QRect client = placement(screen->availableGeometry(), calculator->frameGeometry(),
+                                   kPreferredSize.expandedTo(least), frame);
+    resize(client.size().expandedTo(least));
+    // move() places the frame's top-left corner.
+    move(client.topLeft() - QPoint(frame.left(), frame.top()));
+    m_placedFrame = frame;
+    m_frameSettling = true;
+}
+
+bool HelpViewer::event(QEvent *event)
+{
+    const bool result = QWidget::event(event);
+    // The window manager has framed the window differently than estimated.
+    if (m_frameSettling && isVisible()
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+            || event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        && frameGeometry() != geometry()) {
+        m_frameSettling = false;
+        const QMargins frame = frameEstimate();
+        if (frame != m_placedFrame)
+            placeBesideParent(frame);
+        m_frameSettling = false;
     }
-    move(topLeft);
+    return result;
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_findBar->isVisible())
+            closeFindBar();
+        else
+            close();
+        return event->accept();
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpViewer::openFindBar()

@@ -7,6 +7,8 @@
 // browser or mail program through QDesktopServices::openUrl, never shown here.
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QUrl>
 #include <QWidget>
 
@@ -22,8 +24,22 @@ class HelpViewer : public QWidget
 public:
     // Always its own top-level window, also when given a parent; the parent
     // only owns it and places it (the first time it is shown, beside the
-    // parent).
+    // parent's window). Escape (with the find bar closed), Ctrl+W and its
+    // Close button close it, with or without a window manager.
     explicit HelpViewer(QWidget *parent = nullptr);
+
+    // The size the viewer asks for, and the least outer size (frame
+    // included) it is placed at beside its parent.
+    static constexpr QSize kPreferredSize{640, 560};
+    static constexpr QSize kLeastOuterSize{440, 280};
+
+    // Where the viewer goes, as a client rectangle whose frame (frame
+    // margins added) lies wholly on available: in the largest free part of
+    // available beside, above or below avoid (the parent's frame), sized to
+    // it, at most preferred and at least kLeastOuterSize; where no part is
+    // that large, as big as available allows where it covers least of avoid.
+    static QRect placement(const QRect &available, const QRect &avoid, QSize preferred,
+                           const QMargins &frame);
 
     // Loads the document at helpFile (unless it is already the one shown),
     // goes to its start, the contents page, and shows, raises and activates
@@ -57,13 +73,16 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void followLink(const QUrl &url);
     void moveCursorToTopic(const QUrl &url);
     void showMessage(const QString &helpFile, const QString &reason);
     void updateNavigation();
-    void placeBesideParent();
+    void placeBesideParent(const QMargins &frame);
+    QMargins frameEstimate() const;
     bool find(bool backward, bool fromSelectionStart);
 
     QTextBrowser *m_browser = nullptr;
@@ -71,6 +90,7 @@ private:
     QToolButton *m_forward = nullptr;
     QToolButton *m_contents = nullptr;
     QToolButton *m_find = nullptr;
+    QToolButton *m_close = nullptr;
     QWidget *m_findBar = nullptr;
     QLineEdit *m_findEdit = nullptr;
     QLabel *m_findStatus = nullptr;
@@ -78,4 +98,7 @@ private:
     QUrl m_contentsUrl;
     bool m_hasDocument = false;
     bool m_placed = false;
+    // Placed on an estimated frame; placed again once the real one is known.
+    bool m_frameSettling = false;
+    QMargins m_placedFrame;
 };

@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 #include <algorithm>
@@ -15,9 +17,9 @@ namespace {
 
 constexpr int kArrowWidth = 15;
 
-QToolButton *makeArrow(QWidget *parent, Qt::ArrowType type, const QString &name)
+RepeatArrow *makeArrow(QWidget *parent, Qt::ArrowType type, const QString &name)
 {
-    QToolButton *arrow = makeRepeatArrow(parent, name);
+    RepeatArrow *arrow = makeRepeatArrow(parent, name);
     arrow->setArrowType(type);
     arrow->setCursor(Qt::ArrowCursor);
     return arrow;
@@ -40,6 +42,54 @@ SpinEdit::SpinEdit(QWidget *parent)
     // clamps what the arrows and Delete left behind.
     for (QToolButton *arrow : {up_, down_})
         connect(arrow, &QToolButton::pressed, this, [this] { setFocus(Qt::MouseFocusReason); });
+    // Focus moves inside an inactive window without any focus event (a click
+    // there before the platform activates it); the window's own focused
+    // control tells, once the application hears of it.
+    connect(qApp, &QApplication::focusChanged, this, &SpinEdit::followWindowFocus);
+}
+
+void SpinEdit::watchWindow()
+{
+    QWidget *top = window();
+    if (top == watchedWindow_)
+        return;
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = top;
+    if (top != this)
+        top->installEventFilter(this);
+}
+
+void SpinEdit::followWindowFocus()
+{
+    QWidget *current = window()->focusWidget();
+    if (current == this) {
+        holdsWindowFocus_ = true;
+        watchWindow();
+        return;
+    }
+    if (!holdsWindowFocus_ || !current)
+        return;
+    holdsWindowFocus_ = false;
+    // An empty text stays empty: it reads as the minimum, which is in range.
+    const int v = value();
+    if (clamped(v) != v)
+        setValue(v);
+}
+
+bool SpinEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == watchedWindow_
+        && (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+        followWindowFocus();
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void SpinEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        placeArrows();
 }
 
 int SpinEdit::value() const
@@ -102,22 +152,31 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+void SpinEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    followWindowFocus();
+}
+
 void SpinEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // The window losing activation (a message box, another program) is no
-    // leaving of the control.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        return;
-    const int v = value();
-    if (clamped(v) != v)
-        setValue(v);
+    followWindowFocus();
 }
 
 void SpinEdit::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);
-    placeArrowPair(up_, down_, QRect(width() - kArrowWidth, 0, kArrowWidth, height()));
+    placeArrows();
+}
+
+void SpinEdit::placeArrows()
+{
+    // Inside the frame, so the focus frame is drawn whole around them.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int frame = qMax(0, style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this));
+    placeArrowPair(up_, down_, QRect(width() - frame - kArrowWidth, frame, kArrowWidth, height() - 2 * frame));
 }
 
 void SpinEdit::contextMenuEvent(QContextMenuEvent *event)

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QLineEdit>
+#include "repeatarrow.h"
 
-class QToolButton;
+#include <QLineEdit>
 
 // An integer edit with an up/down arrow pair at its right edge. Typing is
 // off: character keys and Backspace are refused with a beep, paste and cut
 // are ignored, and keys that type nothing (Delete) still edit, so the text
 // can lose digits. The value is read from the whole text and is not clamped
-// until the focus leaves.
+// until the focus leaves: until the window's focused control moves from this
+// edit to another control of the same window, however the platform orders
+// activation. A message box or another program taking the activation is no
+// leaving.
 class SpinEdit : public QLineEdit
 {
     Q_OBJECT
@@ -47,7 +50,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -56,10 +62,16 @@ protected:
 private:
     int clamped(long long value) const;
     void refuse(QEvent *event);
+    void placeArrows();
+    // Clamps once when the window's focused control is no longer this edit.
+    void followWindowFocus();
+    void watchWindow();
 
     int minimum_ = 0;
     int maximum_ = 100;
     int increment_ = 1;
-    QToolButton *up_;
-    QToolButton *down_;
+    RepeatArrow *up_;
+    RepeatArrow *down_;
+    QWidget *watchedWindow_ = nullptr;
+    bool holdsWindowFocus_ = false;
 };

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 
 TfrmVornaQuist *frmVornaQuist = nullptr;
 
@@ -188,6 +189,38 @@ void TfrmVornaQuist::keyPressEvent(QKeyEvent *event)
         return event->accept();
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmVornaQuist::showEvent(QShowEvent *event)
+{
+    if (!centred_) {
+        centred_ = true;
+        centreOnScreen();
+    }
+    QDialog::showEvent(event);
+}
+
+bool TfrmVornaQuist::event(QEvent *event)
+{
+    const bool result = QDialog::event(event);
+    if (centred_ && !frameCentred_ && isVisible()
+        && (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)
+        && frameGeometry() != geometry()) {
+        frameCentred_ = true;
+        centreOnScreen();
+    }
+    return result;
+}
+
+void TfrmVornaQuist::centreOnScreen()
+{
+    const QScreen *where = screen();
+    if (!where)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(where->availableGeometry().center());
+    // move() places the frame's top-left corner.
+    move(frame.topLeft());
 }
 
 void CalcSampleSize()

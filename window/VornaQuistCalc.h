@@ -64,9 +64,18 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // Puts the frame's centre on the centre of the screen's free area.
+    void centreOnScreen();
+
     std::unique_ptr<Ui::TfrmVornaQuist> ui_;
+    // Centred on the first show, and again once the window manager's frame
+    // is known.
+    bool centred_ = false;
+    bool frameCentred_ = false;
 };
 
 // The one window; set before its controls are created.

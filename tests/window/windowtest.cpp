@@ -158,35 +158,41 @@ private slots:
 
     void spinButtonGlyphs_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("half");
         QTest::addColumn<QList<int>>("blackPerRow");
-        QTest::newRow("up") << ":/glyphs/spinup.xpm" << QList<int>{0, 1, 3, 5, 7, 0};
-        QTest::newRow("down") << ":/glyphs/spindown.xpm" << QList<int>{0, 7, 5, 3, 1, 0};
+        QTest::newRow("up") << "up" << QList<int>{0, 1, 3, 5, 7, 0};
+        QTest::newRow("down") << "down" << QList<int>{0, 7, 5, 3, 1, 0};
     }
 
     void spinButtonGlyphs()
     {
-        QFETCH(QString, path);
+        QFETCH(QString, half);
         QFETCH(QList<int>, blackPerRow);
-        const QImage glyph(path);
+        // The description's 9 x 6 glyph, drawn on black and on olive: the
+        // triangle's pixels are solid, the rest transparent.
+        const QStringList rows = half == "up" ? form().SpnBtnDEF->upGlyph() : form().SpnBtnDEF->downGlyph();
+        const QPixmap glyph = SpinButton::glyphPixmap(rows, Qt::black);
         QCOMPARE(glyph.size(), QSize(9, 6));
+        const QImage image = glyph.toImage();
         for (int y = 0; y < 6; ++y) {
             int black = 0;
             for (int x = 0; x < 9; ++x) {
-                const QColor c = glyph.pixelColor(x, y);
-                if (c == Qt::black) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() == 255) {
+                    QCOMPARE(c, QColor(Qt::black));
                     ++black;
                     QVERIFY(std::abs(x - 4) <= blackPerRow[y] / 2);   // centred
                 } else {
-                    QCOMPARE(c, QColor(128, 128, 0));   // olive, drawn transparent
+                    QCOMPARE(c.alpha(), 0);   // where the olive was: transparent
                 }
             }
             QCOMPARE(black, blackPerRow[y]);
         }
-        // The olive is masked out where the glyph is drawn.
-        const QPixmap drawn = form().SpnBtnDEF->upHalf()->icon().pixmap(QSize(9, 6));
-        QVERIFY(drawn.hasAlpha());
-        QCOMPARE(drawn.toImage().pixelColor(0, 0).alpha(), 0);
+        // The drawn halves carry it in the palette's button-text colour.
+        QToolButton *button = half == "up" ? form().SpnBtnDEF->upHalf() : form().SpnBtnDEF->downHalf();
+        const QImage drawn = button->icon().pixmap(QSize(9, 6)).toImage();
+        QCOMPARE(drawn.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(drawn.pixelColor(4, half == "up" ? 1 : 4), button->palette().color(QPalette::ButtonText));
     }
 
     void applicationIcon()
