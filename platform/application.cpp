@@ -155,8 +155,6 @@ void Application::reportFailure(const QString &message)
     QPointer<QWidget> focus = window ? window->focusWidget() : nullptr;
     QMessageBox box(QMessageBox::Critical, title_, failureText(message), QMessageBox::Ok,
                     window && window->isVisible() ? window.data() : nullptr);
-    box.setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    box.setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     box.exec();
     if (window && window->isVisible()) {
         window->activateWindow();

@@ -383,25 +383,32 @@ QRect HelpViewer::placement(const QRect &available, const QRect &avoid, QSize pr
     }
 
     if (best.isEmpty()) {
-        // No free band is large enough: the whole available size, where it
-        // covers least of avoid, preferring the right, then below.
-        const QSize size = wanted.expandedTo(kLeastOuterSize).boundedTo(available.size());
-        const int lastX = available.right() + 1 - size.width();
-        const int lastY = available.bottom() + 1 - size.height();
-        const QPoint candidates[] = {
-            {clampInto(avoid.right() + 1 + gap, available.left(), lastX), clampInto(avoid.top(), available.top(), lastY)},
-            {clampInto(avoid.left(), available.left(), lastX), clampInto(avoid.bottom() + 1 + gap, available.top(), lastY)},
-            {clampInto(avoid.left() - gap - size.width(), available.left(), lastX), clampInto(avoid.top(), available.top(), lastY)},
-            {clampInto(avoid.left(), available.left(), lastX), clampInto(avoid.top() - gap - size.height(), available.top(), lastY)},
-            {lastX, available.top()}, {lastX, lastY}, {available.left(), lastY}, available.topLeft(),
-        };
+        // No free band is large enough: the placement that covers least of
+        // avoid, at its least or its wanted size, then the larger one.
+        const QSize least = kLeastOuterSize.boundedTo(available.size());
+        const QSize most = wanted.expandedTo(least);
         qint64 leastCovered = -1;
-        for (const QPoint &topLeft : candidates) {
-            const QRect overlap = QRect(topLeft, size).intersected(avoid);
-            const qint64 covered = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
-            if (leastCovered < 0 || covered < leastCovered) {
-                leastCovered = covered;
-                best = QRect(topLeft, size);
+        qint64 largest = 0;
+        for (const QSize size : {most, QSize(most.width(), least.height()), QSize(least.width(), most.height()), least}) {
+            const int lastX = available.right() + 1 - size.width();
+            const int lastY = available.bottom() + 1 - size.height();
+            const int xs[] = {avoid.right() + 1 + gap, avoid.left() - gap - size.width(), avoid.left(),
+                              available.left(), lastX};
+            const int ys[] = {avoid.bottom() + 1 + gap, avoid.top() - gap - size.height(), avoid.top(),
+                              available.top(), lastY};
+            for (int x : xs) {
+                for (int y : ys) {
+                    const QRect candidate(QPoint(clampInto(x, available.left(), lastX),
+                                                 clampInto(y, available.top(), lastY)), size);
+                    const QRect overlap = candidate.intersected(avoid);
+                    const qint64 covered = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+                    const qint64 area = qint64(size.width()) * size.height();
+                    if (leastCovered < 0 || covered < leastCovered || (covered == leastCovered && area > largest)) {
+                        leastCovered = covered;
+                        largest = area;
+                        best = candidate;
+                    }
+                }
             }
         }
     }

@@ -37,7 +37,8 @@ public:
     // margins added) lies wholly on available: in the largest free part of
     // available beside, above or below avoid (the parent's frame), sized to
     // it, at most preferred and at least kLeastOuterSize; where no part is
-    // that large, as big as available allows where it covers least of avoid.
+    // that large, where it covers least of avoid (at the least size if need
+    // be), and as large as that allows.
     static QRect placement(const QRect &available, const QRect &avoid, QSize preferred,
                            const QMargins &frame);
 

@@ -47,7 +47,9 @@ QPoint onScreen(const QWidget *widget, QPoint point)
 bool moveTo(const QWidget *widget, QPoint point)
 {
     const QPoint at = onScreen(widget, point);
-    return xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    // No --sync: it waits for ever when the pointer is there already. The
+    // server handles the motion before any later input anyway.
+    return xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
 }
 
 bool clickOn(const QWidget *widget, QPoint point)
@@ -131,6 +133,28 @@ private slots:
             viewer->close();
         form_.reset();
         xdo({"mousemove", "0", "0"});
+    }
+
+    // A fixed-size window: neither the hints Qt gives nor, under a window
+    // manager, the actions it allows offer maximising.
+    void noMaximising()
+    {
+        const QString window = QString::number(form().winId());
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {"-id", window, "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS"});
+        QVERIFY(xprop.waitForFinished(10000));
+        const QString properties = QString::fromLatin1(xprop.readAllStandardOutput());
+        qInfo("%s", qPrintable(properties.trimmed()));
+        // flags, functions, decorations: no MWM_FUNC_MAXIMIZE (0x10), no MWM_DECOR_MAXIMIZE (0x40)
+        const QStringList motif = properties.section(QLatin1Char('='), 1).section(QLatin1Char('\n'), 0, 0)
+                                      .split(QLatin1Char(','));
+        QVERIFY(motif.size() >= 3);
+        QVERIFY(!(motif[1].trimmed().toUInt(nullptr, 16) & 0x10));
+        QVERIFY(!(motif[2].trimmed().toUInt(nullptr, 16) & 0x40));
+        if (qgetenv("VORNAQUIST_TEST_WM") != "none") {
+            QVERIFY(properties.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
+            QVERIFY(!properties.contains(QStringLiteral("MAXIMIZE")));
+        }
     }
 
     // Fault: the clamp on leaving a spin edit hung on the order of

@@ -149,14 +149,22 @@ private slots:
         QVERIFY(outer.height() >= HelpViewer::kLeastOuterSize.height());
         QCOMPARE(!outer.intersects(calculator), besideIt);
         if (!besideIt) {
-            // As large as the screen lets it be, and covering less of the
-            // calculator than the middle of the screen would.
-            QCOMPARE(outer.size(), (HelpViewer::kPreferredSize + QSize(2, 21)).boundedTo(available.size()));
-            QRect centred(QPoint(), outer.size());
+            // Covering less of the calculator than the least size would
+            // anywhere beside it, or in the middle of the screen.
+            const auto coveredBy = [&](const QRect &r) {
+                const QRect covered = r.intersected(calculator);
+                return covered.isEmpty() ? 0 : covered.width() * covered.height();
+            };
+            QRect centred(QPoint(), HelpViewer::kLeastOuterSize);
             centred.moveCenter(available.center());
-            const QRect covered = outer.intersected(calculator);
-            const QRect coveredCentred = centred.intersected(calculator);
-            QVERIFY(covered.width() * covered.height() < coveredCentred.width() * coveredCentred.height());
+            QVERIFY(coveredBy(outer) < coveredBy(centred));
+            for (const QPoint &beside : {QPoint(calculator.right() + 1, calculator.top()),
+                                         QPoint(calculator.left() - HelpViewer::kLeastOuterSize.width(),
+                                                calculator.top())}) {
+                QRect next(beside, HelpViewer::kLeastOuterSize);
+                next.moveLeft(qBound(available.left(), next.left(), available.right() + 1 - next.width()));
+                QVERIFY(coveredBy(outer) < coveredBy(next));
+            }
         }
     }
 
