@@ -205,9 +205,18 @@ private slots:
         QTRY_VERIFY((viewer = Application::instance()->helpViewer()) && viewer->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
         const QRect available = form().screen()->availableGeometry();
+        const QRect calculator = form().frameGeometry();
+        // Room for 440 x 280 beside, above or below the calculator (not so
+        // at scale 2 on 1920 x 1080): there it must not cover it.
+        const bool room = (available.height() >= 280
+                           && (available.right() - calculator.right() >= 440
+                               || calculator.left() - available.left() >= 440))
+                          || (available.width() >= 440
+                              && (available.bottom() - calculator.bottom() >= 280
+                                  || calculator.top() - available.top() >= 280));
         // The window manager frames it a moment after it is mapped.
         QTRY_VERIFY2(available.contains(viewer->frameGeometry())
-                         && !viewer->frameGeometry().intersects(form().frameGeometry()),
+                         && (!room || !viewer->frameGeometry().intersects(form().frameGeometry())),
                      qPrintable(QStringLiteral("help %1 on %2 beside the calculator %3")
                                     .arg(describe(viewer->frameGeometry()), describe(available),
                                          describe(form().frameGeometry()))));
