@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "repeatarrow.h"
+#include "accessibility.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -30,6 +31,7 @@ char **programOnly(char **argv)
 Application::Application(int & /*argc*/, char **argv)
     : QApplication(argumentCount, programOnly(argv))
 {
+    installAccessibleInterfaces();
     title_ = titleFromExeName(exeName());
     setApplicationName(title_);
     if (const QIcon icon = mainIcon(); !icon.isNull())
@@ -146,6 +148,7 @@ void Application::reportFailure(const QString &message)
         if (auto *arrow = qobject_cast<RepeatArrow *>(widget))
             arrow->stopRepeat();
     }
+    emit failureReported(message);
     // The box belongs to the window it interrupts, which gets its activation
     // and keyboard focus back when the box closes, also where no window
     // manager hands them back.

@@ -79,6 +79,10 @@ public:
     // not (X11, Wayland), as the Menu key does.
     bool notify(QObject *receiver, QEvent *event) override;
 
+signals:
+    // A failure is about to be reported in a message box.
+    void failureReported(const QString &message);
+
 private:
     static void reportCaught(const char *message) noexcept;
 

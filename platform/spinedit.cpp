@@ -3,6 +3,7 @@
 #include "contextmenu.h"
 #include "repeatarrow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -35,6 +36,14 @@ SpinEdit::SpinEdit(QWidget *parent)
     setTextMargins(0, 0, kArrowWidth, 0);
     setAcceptDrops(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // A reader speaks a spin button's new value; a rewritten text alone
+    // gives it no cause to.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleValueChangeEvent event(this, value());
+        QAccessible::updateAccessibility(&event);
+    });
     connect(this, &QLineEdit::textChanged, this, &SpinEdit::changed);
     connect(up_, &QToolButton::clicked, this, &SpinEdit::stepUp);
     connect(down_, &QToolButton::clicked, this, &SpinEdit::stepDown);

@@ -1,5 +1,6 @@
 #include "VornaQuistCalc.h"
 
+#include "announcer.h"
 #include "application.h"
 #include "calc/designeffect.h"
 #include "calc/samplesize.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 
 TfrmVornaQuist *frmVornaQuist = nullptr;
 
@@ -76,7 +78,50 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
     for (QWidget *control : std::initializer_list<QWidget *>{spnEvents, spnError, cboDenominator, cboUnitTime})
         control->addActions({mnuCopyN, mnuCopyWithInputs});
 
+    // The design effect from the keyboard: Alt+D focuses its spin button,
+    // which has no tab stop, so the tab cycle stays as it is.
+    SpnBtnDEF->setValueEdit(EditDesignEffect);
+    SpnBtnDEF->setRange(calc::kDesignEffectMin, calc::kDesignEffectMax, calc::kDesignEffectStep);
+    auto *designEffectKey = new QShortcut(QKeySequence(tr("Alt+D")), this);
+    connect(designEffectKey, &QShortcut::activated, SpnBtnDEF, &SpinButton::focusFromShortcut);
+    const QString designEffectHint =
+        tr("%1: Up and Down step the design effect by 0.5, Home and End go to 1.0 and 9.5")
+            .arg(designEffectKey->key().toString(QKeySequence::NativeText));
+    SpnBtnDEF->setToolTip(designEffectHint);
+    SpnBtnDEF->setAccessibleDescription(designEffectHint);
+
+    announcer_ = new Announcer(this);
+
     Application::guarded([this] { FormCreate(); });
+
+    // Only changes after start-up are announced.
+    announcedN_ = edtSampleSize->text();
+    connect(edtSampleSize, &QLineEdit::textChanged, this, &TfrmVornaQuist::sampleSizeChanged);
+    connect(announcer_, &Announcer::announced, this, [this] { announcedN_ = pendingN_; });
+    if (Application *app = Application::instance())
+        connect(app, &Application::failureReported, this, &TfrmVornaQuist::failureReported);
+}
+
+void TfrmVornaQuist::sampleSizeChanged(const QString &n)
+{
+    // Every run empties N before it writes the new one.
+    if (n.isEmpty())
+        return;
+    if (n == announcedN_) {
+        announcer_->cancel();
+        return;
+    }
+    pendingN_ = n;
+    announcer_->announce(tr("N %1 %2").arg(n, lblVornaQuistText->text()));
+}
+
+void TfrmVornaQuist::failureReported(const QString &message)
+{
+    // The message box reads the failure out; the notification only stops
+    // holding an N that is gone, and the next N is news whatever it is.
+    announcedN_.clear();
+    pendingN_.clear();
+    announcer_->replaceSilently(Application::failureText(message));
 }
 
 TfrmVornaQuist::~TfrmVornaQuist()

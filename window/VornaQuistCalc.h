@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class Announcer;
 class EditComboBox;
 class QAction;
 class QLabel;
@@ -61,6 +62,9 @@ public slots:
     void mnuCopyNClick();
     void mnuCopyWithInputsClick();
 
+    // Tells a screen reader of each new N, wherever the focus is.
+    Announcer *announcer() const { return announcer_; }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -76,6 +80,15 @@ private:
     // is known.
     bool centred_ = false;
     bool frameCentred_ = false;
+
+    void sampleSizeChanged(const QString &n);
+    void failureReported(const QString &message);
+
+    Announcer *announcer_ = nullptr;
+    // The N a reader last heard (at first the one shown at start-up), and
+    // the one waiting to be announced.
+    QString announcedN_;
+    QString pendingN_;
 };
 
 // The one window; set before its controls are created.
