@@ -84,8 +84,6 @@ double SpinButton::value() const
 
 void SpinButton::valueEditChanged()
 {
-    if (!QAccessible::isActive())
-        return;
     QAccessibleValueChangeEvent event(this, value());
     QAccessible::updateAccessibility(&event);
 }

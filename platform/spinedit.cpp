@@ -39,8 +39,6 @@ SpinEdit::SpinEdit(QWidget *parent)
     // A reader speaks a spin button's new value; a rewritten text alone
     // gives it no cause to.
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (!QAccessible::isActive())
-            return;
         QAccessibleValueChangeEvent event(this, value());
         QAccessible::updateAccessibility(&event);
     });
