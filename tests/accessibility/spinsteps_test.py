@@ -59,8 +59,15 @@ def focused(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
 
 
-def main():
-    app = application()
+KEYSYMS = {"Up": 0xff52, "Down": 0xff54, "Tab": 0xff09}
+
+
+def press(key):
+    pyatspi.Registry.generateKeyboardEvent(KEYSYMS[key], None, pyatspi.KEY_SYM)
+
+
+def start_in_rate(app):
+    """Waits for the Rate spin button and gives it the focus; returns it."""
     rate = None
     for _ in range(100):
         rate = find(app, pyatspi.ROLE_SPIN_BUTTON, "Rate")
@@ -76,7 +83,11 @@ def main():
         pump(10, lambda: focused(rate))
     if not focused(rate):
         sys.exit("the Rate spin button has no focus")
+    return rate
 
+
+def main():
+    rate = start_in_rate(application())
     pyatspi.Registry.registerEventListener(record, "object:property-change:accessible-value",
                                            "object:state-changed:showing",
                                            "object:state-changed:focused")
@@ -84,9 +95,7 @@ def main():
     failures = []
     for key, value, words in STEPS:
         events.clear()
-        pyatspi.Registry.generateKeyboardEvent(
-            pyatspi.utils.stringToKeysym(key) if hasattr(pyatspi.utils, "stringToKeysym")
-            else {"Up": 0xff52, "Down": 0xff54}[key], None, pyatspi.KEY_SYM)
+        press(key)
 
         def shown():
             return [e for e in events if e[0] == "object:state-changed:showing"
@@ -106,4 +115,5 @@ def main():
     sys.exit(1 if failures else 0)
 
 
-main()
+if __name__ == "__main__":
+    main()
