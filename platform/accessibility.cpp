@@ -103,8 +103,9 @@ public:
         const QRect contents = textArea();
         const QFontMetrics metrics = edit()->fontMetrics();
         const int x = contents.x() + metrics.horizontalAdvance(text.left(offset));
-        const QRect local(x, contents.y() + (contents.height() - metrics.height()) / 2,
-                          metrics.horizontalAdvance(text.at(offset)), metrics.height());
+        // From the edit's top, as Qt's own line edit reports it: a reader's
+        // review of the screen then puts the digits on the line of their label.
+        const QRect local(x, 0, metrics.horizontalAdvance(text.at(offset)), metrics.height());
         return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
     }
     int offsetAtPoint(const QPoint &point) const override
