@@ -35,7 +35,8 @@ def walk(node, depth, seen):
 
 seen = []
 walk(find_app(), 0, seen)
-expected = [("text", "Rate", "1", ["Rate :"]), ("text", "± Error", "1", ["± Error :"]),
+expected = [("spin button", "Rate", "1", ["Rate :"]), ("spin button", "± Error", "1", ["± Error :"]),
+            ("spin button", "Design Effect", "", []),
             ("text", "Design Effect", "1.0", ["Design Effect :"]), ("text", "N", "38416", ["N :"]),
             ("combo box", "10000", "", ["per"]), ("combo box", "day", "", ["per"]),
             ("label", "per 10000 per day", "", []), ("label", "person-days", "", []),
