@@ -10,9 +10,12 @@
 #include "spinedit.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -347,6 +350,43 @@ private slots:
         QTRY_VERIFY(!button->isDown());
         qInfo("%s: pressed at 0 ms, off at %lld, back at %lld, next step at %lld ms (%lld ms after return)",
               qPrintable(arrow), off, back, firstAfter, firstAfter - back);
+    }
+
+    // The design effect from the keyboard alone: Alt+D, then the arrows of
+    // the keyboard, then Tab back into the cycle.
+    void altDStepsTheDesignEffect()
+    {
+        QVERIFY(clickOn(form().spnEvents, QPoint(8, form().spnEvents->height() / 2)));
+        QTRY_VERIFY(form().spnEvents->hasFocus());
+        QVERIFY(xdo({"key", "alt+d"}));
+        QTRY_VERIFY(form().SpnBtnDEF->hasFocus());
+        QVERIFY(xdo({"key", "Up", "Up", "Down"}));
+        QTRY_COMPARE(form().EditDesignEffect->text(), QStringLiteral("1.5"));
+        QCOMPARE(n(), QStringLiteral("57624"));
+        QVERIFY(xdo({"key", "End"}));
+        QTRY_COMPARE(form().EditDesignEffect->text(), QStringLiteral("9.5"));
+        QCOMPARE(n(), QStringLiteral("364952"));
+        QVERIFY(xdo({"key", "Tab"}));
+        QTRY_VERIFY(form().btnHelp->hasFocus());
+        QVERIFY(boxesSeen_.isEmpty());
+    }
+
+    // A right click on the greyed N box offers the copies; the line lands
+    // on the clipboard, which the X server now holds for other programs.
+    void rightClickOnNCopiesIt()
+    {
+        QVERIFY(clickOn(form().edtSampleSize, form().edtSampleSize->rect().center()));
+        QVERIFY(xdo({"click", "3"}));
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().size(), 2);
+        QAction *withInputs = menu->actions().at(1);
+        QVERIFY(clickOn(menu, menu->actionGeometry(withInputs).center()));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(),
+                     QStringLiteral("N = 38416 person-days for 1 per 10000 per day \u00B1 1 "
+                                    "(95% confidence interval, design effect 1.0)"));
+        QTRY_VERIFY(form().isActiveWindow());
     }
 };
 
