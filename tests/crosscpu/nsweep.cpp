@@ -15,6 +15,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -45,6 +49,11 @@ bool sha256KnowsItsAnswers()
 
 int main(int argc, char **argv)
 {
+#ifdef _WIN32
+    // Text mode would end every line with CR LF: the digest of a dump must not
+    // depend on the system.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const bool dump = argc == 2 && std::strcmp(argv[1], "--dump") == 0;
     if (argc > 2 || (argc == 2 && !dump)) {
         std::fprintf(stderr, "usage: nsweep [--dump]\n");
