@@ -9,6 +9,8 @@ sixteen colours of the VGA palette. The same list gives
                       zeros): the program's MAINICON, shown without decoding an image file
   vornaquist-256.png  a smooth rendering (4 x 4 samples per pixel) for large icon sizes
   vornaquist.svg      the scalable rendering
+  vornaquist.ico      both PNGs in one Windows icon (the program's MAINICON resource)
+  vornaquist.icns     both PNGs in one macOS icon (the application bundle's icon)
 Edges lie on whole or half pixels so that sampling pixel centres never hits an edge.
 
 Usage: make-icons.py [output directory]   (default: this script's directory)
@@ -242,6 +244,27 @@ def write_svg(path, shapes):
         f.write("\n".join(lines) + "\n")
 
 
+def write_ico(path, pngs):
+    """A Windows icon whose images are the PNG files themselves (Windows Vista and later)."""
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(header) + 16 * len(pngs)
+    entries, images = b"", b""
+    for size, data in pngs:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+        images += data
+    with open(path, "wb") as f:
+        f.write(header + entries + images)
+
+
+def write_icns(path, pngs):
+    """A macOS icon with the PNGs as its 32 x 32 (icp5) and 256 x 256 (ic08) images."""
+    kinds = {32: b"icp5", 256: b"ic08"}
+    body = b"".join(kinds[size] + struct.pack(">I", 8 + len(data)) + data for size, data in pngs)
+    with open(path, "wb") as f:
+        f.write(b"icns" + struct.pack(">I", 8 + len(body)) + body)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     shapes = picture()
@@ -250,6 +273,12 @@ def main():
     write_rgba(os.path.join(out, "vornaquist-32.rgba"), icon)
     write_png_rgba(os.path.join(out, "vornaquist-256.png"), raster_smooth(shapes, 256))
     write_svg(os.path.join(out, "vornaquist.svg"), shapes)
+    pngs = []
+    for size in (32, 256):
+        with open(os.path.join(out, "vornaquist-%d.png" % size), "rb") as f:
+            pngs.append((size, f.read()))
+    write_ico(os.path.join(out, "vornaquist.ico"), pngs)
+    write_icns(os.path.join(out, "vornaquist.icns"), pngs)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 - vornaquist-32.rgba, the pixels the program shows (MAINICON), are those of vornaquist-32.png,
   transparent ones as four zero bytes;
 - vornaquist-256.png is 256 x 256;
+- vornaquist.ico (Windows) and vornaquist.icns (macOS) hold exactly those two PNGs, at their sizes;
 - running make-icons.py again gives byte-identical files, so the committed icons are what the
   script draws (edit the script, then run it, then commit both).
 """
@@ -104,6 +105,30 @@ def main():
     w, h, _ = read_png(os.path.join(icons, "vornaquist-256.png"))
     if (w, h) != (256, 256):
         failures.append(f"vornaquist-256.png is {w} x {h}, not 256 x 256")
+
+    with open(os.path.join(icons, "vornaquist-32.png"), "rb") as f32, \
+         open(os.path.join(icons, "vornaquist-256.png"), "rb") as f256:
+        expected = [(32, f32.read()), (256, f256.read())]
+
+    with open(os.path.join(icons, "vornaquist.ico"), "rb") as f:
+        ico = f.read()
+    reserved, kind, count = struct.unpack("<HHH", ico[:6])
+    found = []
+    for i in range(count if (reserved, kind) == (0, 1) else 0):
+        w, h, _, _, _, _, length, offset = struct.unpack("<BBBBHHII", ico[6 + 16 * i:22 + 16 * i])
+        found.append((w or 256, ico[offset:offset + length]))
+    if (reserved, kind) != (0, 1) or found != expected:
+        failures.append(f"vornaquist.ico holds {[(s, len(d)) for s, d in found]}, not the 32 and 256 PNGs")
+
+    with open(os.path.join(icons, "vornaquist.icns"), "rb") as f:
+        icns = f.read()
+    found, pos = [], 8
+    while pos + 8 <= len(icns):
+        kind, length = struct.unpack(">4sI", icns[pos:pos + 8])
+        found.append(({b"icp5": 32, b"ic08": 256}.get(kind, kind), icns[pos + 8:pos + length]))
+        pos += max(length, 8)
+    if icns[:4] != b"icns" or struct.unpack(">I", icns[4:8])[0] != len(icns) or found != expected:
+        failures.append(f"vornaquist.icns holds {[(s, len(d)) for s, d in found]}, not the 32 and 256 PNGs")
 
     with tempfile.TemporaryDirectory() as tmp:
         subprocess.run([sys.executable, os.path.join(icons, "make-icons.py"), tmp], check=True)
