@@ -1,5 +1,6 @@
-# Install layout, desktop integration and the Debian package.
+# Install layout and packages for Linux (Debian), Windows and macOS.
 #
+# Linux:
 #   <prefix>/lib/vornaquist/VornaQuist        the program
 #   <prefix>/lib/vornaquist/VornaQuist.hlp    its help document, which it looks for beside itself
 #   <prefix>/bin/vornaquist                   relative link to ../lib/vornaquist/VornaQuist
@@ -10,11 +11,47 @@
 #
 #   cmake --install <build> --prefix <dir>
 #   cpack -G DEB  (in <build>)   ->  vornaquist_<version>_<arch>.deb, installed under /usr
+#
+# Windows (cross-built with mingw-w64, scripts/build-windows): one folder, the layout Qt looks for
+#   VornaQuist.exe, VornaQuist.hlp, Qt6*.dll, the mingw runtime DLLs,
+#   platforms/qwindows.dll, styles/qwindowsvistastyle.dll
+#   cpack  ->  VornaQuist-<version>-win64.zip and VornaQuist-<version>-win64-setup.exe (NSIS)
+#
+# macOS (not built here): VornaQuist.app with the help inside Contents/MacOS, Qt put into the
+# bundle by macdeployqt at install time; cpack -> VornaQuist-<version>-macos.dmg (DragNDrop).
 
 set(VORNAQUIST_APP_ID io.github.vornaquist.VornaQuist)
 set(VORNAQUIST_PRIVATE_DIR lib/vornaquist)
 set(_linux ${PROJECT_SOURCE_DIR}/resources/linux)
 set(_icons ${PROJECT_SOURCE_DIR}/resources/icons)
+
+set(CPACK_PACKAGE_VENDOR "The VornaQuist developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "person-time needed to estimate an event rate")
+set(CPACK_PACKAGE_CONTACT "VornaQuist developers <vornaquist@users.noreply.github.com>")
+
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+    return()
+endif()
+
+if(APPLE)
+    # The bundle's Info.plist and icon are set in app/. The help document is already beside the
+    # executable in Contents/MacOS; macdeployqt copies Qt's frameworks and plugins into the bundle.
+    if(TARGET vornaquist)
+        install(TARGETS vornaquist BUNDLE DESTINATION .)
+        qt_generate_deploy_app_script(TARGET vornaquist FILENAME_VARIABLE _deploy_script
+                                      NO_UNSUPPORTED_PLATFORM_ERROR)
+        install(SCRIPT ${_deploy_script})
+    endif()
+    set(CPACK_GENERATOR DragNDrop)
+    set(CPACK_PACKAGE_NAME VornaQuist)
+    set(CPACK_PACKAGE_FILE_NAME VornaQuist-${PROJECT_VERSION}-macos)
+    set(CPACK_DMG_VOLUME_NAME "VornaQuist ${PROJECT_VERSION}")
+    set(CPACK_PACKAGE_ICON ${_icons}/vornaquist.icns)
+    include(CPack)
+    return()
+endif()
 
 if(TARGET vornaquist)
     install(TARGETS vornaquist RUNTIME DESTINATION ${VORNAQUIST_PRIVATE_DIR}
@@ -49,10 +86,6 @@ install(FILES ${_linux}/copyright DESTINATION share/doc/vornaquist)
 # Debian package ---------------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vornaquist)
-set(CPACK_PACKAGE_VENDOR "The VornaQuist developers")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "person-time needed to estimate an event rate")
-set(CPACK_PACKAGE_CONTACT "VornaQuist developers <vornaquist@users.noreply.github.com>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
