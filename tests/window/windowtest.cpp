@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -599,19 +600,22 @@ private slots:
 
     void helpFileLiesBesideTheExecutable_data()
     {
+        // Paths below the file system's root ("/" or "C:/"), so that they are
+        // absolute on every system.
         QTest::addColumn<QString>("exe");
         QTest::addColumn<QString>("helpFile");
-        QTest::newRow("shipped name") << "/opt/Tools/VornaQuist.exe" << "/opt/Tools/VornaQuist.hlp";
-        QTest::newRow("renamed") << "/opt/Tools/VQ.exe" << "/opt/Tools/VornaQuist.hlp";
-        QTest::newRow("short path") << "/VQ" << "/VornaQuist.hlp";
-        QTest::newRow("installed") << "/usr/lib/vornaquist/VornaQuist" << "/usr/lib/vornaquist/VornaQuist.hlp";
+        QTest::newRow("shipped name") << "opt/Tools/VornaQuist.exe" << "opt/Tools/VornaQuist.hlp";
+        QTest::newRow("renamed") << "opt/Tools/VQ.exe" << "opt/Tools/VornaQuist.hlp";
+        QTest::newRow("short path") << "VQ" << "VornaQuist.hlp";
+        QTest::newRow("installed") << "usr/lib/vornaquist/VornaQuist" << "usr/lib/vornaquist/VornaQuist.hlp";
     }
 
     void helpFileLiesBesideTheExecutable()
     {
         QFETCH(QString, exe);
         QFETCH(QString, helpFile);
-        QCOMPARE(helpFileFor(exe), helpFile);
+        const QDir root(QDir::rootPath());
+        QCOMPARE(helpFileFor(root.filePath(exe)), root.filePath(helpFile));
     }
 
     void helpOpensBesideAStillUsableCalculator()
