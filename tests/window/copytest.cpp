@@ -196,6 +196,8 @@ private slots:
 
     void keyboardOpensTheWindowMenu()
     {
+        if (QGuiApplication::platformName() == QLatin1String("windows"))
+            QSKIP("Windows itself turns Shift+F10 into a context-menu request");
         // Help has no menu of its own: Shift+F10 there opens the window's.
         form_->btnHelp->setFocus();
         QTest::keyClick(form_->btnHelp, Qt::Key_F10, Qt::ShiftModifier);

@@ -666,7 +666,8 @@ private slots:
         HelpViewer *viewer = app->helpViewer();
         QVERIFY(viewer && viewer->isVisible());
         QVERIFY(!viewer->hasDocument());
-        QVERIFY(viewer->findChild<QTextBrowser *>()->toPlainText().contains("/nonexistent/VornaQuist.hlp"));
+        QVERIFY(viewer->findChild<QTextBrowser *>()->toPlainText().contains(
+            QDir::toNativeSeparators(QStringLiteral("/nonexistent/VornaQuist.hlp"))));
         QCOMPARE(n(), QStringLiteral("38416"));   // the calculator carries on
         viewer->close();
         app->setHelpFile(saved);
