@@ -1,0 +1,135 @@
+// The planning core: the person-time a study needs by three interval
+// methods for a Poisson rate, and what a plan of a given person-time
+// delivers (expected events, chance of no event, coverage, assurance).
+//
+// Notation (counts in events, person-time in the unit of the inputs):
+//   λ = events / d     the rate, d the denominator as the window reads it
+//   h = error / d      the accepted half-width of the rate's interval
+//   D                  the design effect: a plan of person-time T counts as
+//                      T / D person-time units of independent observation
+//   L ∈ {90, 95, 99}   the confidence level, α = 1 − L/100
+//   z                  1.96 exactly at 95% (the window's); otherwise the
+//                      standard normal quantile at 1 − α/2
+// The interval for an observed count k, in count units:
+//   normal   k ± z√k
+//   score    k + z²/2 ± z√(k + z²/4)
+//   exact    [G⁻¹(k, α/2), G⁻¹(k + 1, 1 − α/2)] (Garwood), lower 0 at k = 0;
+//            G⁻¹(a, p) is the p-quantile of the gamma distribution with
+//            shape a and scale 1, taken at a real k where k is real
+// and its half-width hw(k) = (upper − lower) / 2.
+//
+// No Qt, no I/O, no global state; every function is safe to call from any
+// thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calc {
+
+enum class Method { Normal, Score, Exact };
+inline constexpr std::array<Method, 3> kMethods{Method::Normal, Method::Score, Method::Exact};
+
+// "normal", "score", "exact": the names the command line and its JSON use.
+std::string_view methodName(Method method);
+
+inline constexpr std::array<int, 3> kLevels{90, 95, 99};
+
+// The planning domain: the window's events and errors, any positive 32-bit
+// denominator, a design effect from 1.0 to 9.5. The range every N is exact
+// over and every speed figure holds for.
+inline constexpr std::int32_t kPlanEventsMax = 1000;
+inline constexpr std::int32_t kPlanErrorMax = 500;
+
+// z for a level: planningZ(95) -> 1.96, planningZ(90) -> 1.6448536269514722,
+// planningZ(99) -> 2.5758293035489004 (the doubles nearest to the quantiles).
+// Throws std::invalid_argument for any other level.
+double planningZ(int level);
+
+struct Interval {
+    double lower;
+    double upper;
+};
+
+// The method's interval for a count k >= 0, in count units. The normal and
+// score intervals take any real k; the exact one too (the gamma quantiles at
+// the real k), which is what its person-time is solved with.
+//   interval(Exact, 0, 95)  -> [0, 3.68888]
+//   interval(Exact, 10, 95) -> [4.79539, 18.3904]
+//   interval(Normal, 4, 95) -> [0.08, 7.92]
+// Throws std::invalid_argument for k < 0, not finite, or another level.
+Interval interval(Method method, double k, int level);
+double halfWidth(Method method, double k, int level);
+
+struct PlanInputs {
+    std::int32_t events = 1;       // 1 .. kPlanEventsMax
+    std::int32_t error = 1;        // 1 .. kPlanErrorMax
+    std::int32_t denominator = 10000;  // 1 .. 2^31 - 1
+    std::string designEffect = "1.0";  // a plain decimal, digits[.digits], 1.0 .. 9.5
+    int level = 95;                // 90, 95 or 99
+};
+
+// What a plan of person-time T delivers, with K ~ Poisson(μ), μ = λT/D:
+//   expectedEvents  λT
+//   pZero           e^(−μ)
+//   coverage        P(lower(K) <= μ <= upper(K)) for the method's interval
+//   assurance       P(hw(K) <= h·T/D): the chance that the study's interval
+//                   is no wider than planned
+struct Delivery {
+    double expectedEvents = 0;
+    double pZero = 0;
+    double coverage = 0;
+    double assurance = 0;
+};
+
+struct MethodPlan {
+    Method method = Method::Normal;
+    // The smallest whole number >= D·t, t the person-time at which the
+    // interval around the expected count λt has half-width h·t:
+    //   normal t = z²λ/h², score t = z²(λ + √(λ² + h²)) / (2h²),
+    //   exact  t = x/λ with hw(x) = h·x/λ at the real x.
+    // At 95% the normal N is the window's own N (calc::sampleSize), which
+    // rounds to nearest instead.
+    std::int64_t n = 0;
+    Delivery delivery;          // at T = n
+    // The smallest whole T from which on the assurance is at least 80% (90%)
+    // at every whole T: the assurance is a saw-tooth in T, so it is not the
+    // first T that reaches it.
+    std::int64_t nAssurance80 = 0;
+    std::int64_t nAssurance90 = 0;
+};
+
+struct Plan {
+    PlanInputs inputs;
+    std::array<MethodPlan, 3> methods;   // in kMethods' order
+    // Full sentences on what the plan's figures mean for the study: fewer
+    // than 10 or 20 expected events at the normal N, an error at least the
+    // rate. Empty when there is nothing to say.
+    std::vector<std::string> notes;
+};
+
+// Throws std::invalid_argument (what() names the input and its range) for
+// inputs outside the domain above.
+//   plan({1, 1, 10000, "1.0", 95}).methods[0] -> n 38416, coverage 0.894007,
+//       assurance 0.465012, nAssurance80 51857, nAssurance90 58800
+//   plan({1, 1, 10000, "1.0", 95}).methods[2].n -> 50390
+Plan plan(const PlanInputs &inputs);
+
+// The method's N alone (the MethodPlan's n).
+std::int64_t methodN(const PlanInputs &inputs, Method method);
+
+// What person-time T >= 1 delivers by the method.
+Delivery deliver(const PlanInputs &inputs, Method method, std::int64_t personTime);
+
+// The smallest whole T >= 1 with assurance >= q at T and every larger whole
+// T; q strictly between 0 and 1.
+std::int64_t assuranceN(const PlanInputs &inputs, Method method, double q);
+
+// The design-effect text as a value, or throws std::invalid_argument when it
+// is not digits[.digits] from 1.0 to 9.5.
+double planningDesignEffect(std::string_view text);
+
+} // namespace calc
