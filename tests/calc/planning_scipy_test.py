@@ -1,0 +1,304 @@
+#!/usr/bin/env python3
+"""The planning core's figures, as plan_dump prints them, against values
+built here with SciPy: coverage and assurance summed over the Poisson
+distribution, N for an assurance by scanning every whole person-time, the
+normal and score N from their formulas at 60 digits (exactly where they are
+rational), the exact N bracketed with SciPy's gamma quantiles.
+
+    planning_scipy_test.py path/to/plan_dump
+"""
+import math
+import subprocess
+import sys
+import unittest
+from decimal import Decimal, getcontext
+from fractions import Fraction
+
+import numpy as np
+from scipy import optimize, stats
+
+getcontext().prec = 60
+PROBABILITY = 1e-9
+PLAN_DUMP = None
+
+# Small enough to scan every whole T up to three times the answer.
+SMALL = [
+    (90, 5, 2, 100, "1.0"), (95, 5, 2, 100, "1.0"), (99, 5, 2, 100, "1.0"),
+    (90, 3, 1, 10, "2.5"), (95, 2, 1, 10, "1.0"), (99, 7, 2, 1, "1.5"),
+    (99, 1, 3, 10, "1.0"), (90, 12, 5, 100, "9.5"), (95, 1, 1, 10000, "1.0"),
+    (90, 1, 500, 1, "1.0"),
+]
+# N near 10^13: checked for N and for what it delivers, not scanned.
+LARGE = [
+    (90, 991, 1, 2127816634, "7.0"), (99, 998, 1, 1894595699, "6.3"),
+    (95, 1000, 1, 2147483647, "9.5"), (99, 1000, 1, 2147483647, "9.5"),
+]
+
+PI = Decimal("3.14159265358979323846264338327950288419716939937510582097494459")
+
+
+def phi_decimal(x):
+    """The standard normal distribution function by the series of erf."""
+    t = x / Decimal(2).sqrt()
+    total, term, n = Decimal(0), t, 0
+    while True:
+        add = term / (2 * n + 1)
+        total += add
+        if abs(add) < Decimal(10) ** -58:
+            break
+        n += 1
+        term = -term * t * t / n
+    return (1 + 2 / PI.sqrt() * total) / 2
+
+
+def z_decimal(level):
+    """1.96 at 95%; else the quantile at (100 + level) / 200, by Newton's
+    method from SciPy's double (whose 0.95 is not quite 95/100)."""
+    if level == 95:
+        return Decimal("1.96")
+    p = Decimal(100 + level) / 200
+    z = Decimal(repr(stats.norm.ppf(float(p))))
+    for _ in range(6):
+        density = (-z * z / 2).exp() / (2 * PI).sqrt()
+        z -= (phi_decimal(z) - p) / density
+    return z
+
+
+def z_float(level):
+    return float(z_decimal(level))
+
+
+def limits(method, k, level):
+    k = np.asarray(k, dtype=float)
+    z = z_float(level)
+    if method == "normal":
+        r = z * np.sqrt(k)
+        return k - r, k + r
+    if method == "score":
+        c = k + z * z / 2
+        r = z * np.sqrt(k + z * z / 4)
+        return c - r, c + r
+    half_alpha = (100 - level) / 200
+    lower = np.where(k > 0, stats.gamma.ppf(half_alpha, np.maximum(k, 1e-300)), 0.0)
+    upper = stats.gamma.isf(half_alpha, k + 1)
+    return lower, upper
+
+
+def half_width(method, k, level):
+    lower, upper = limits(method, k, level)
+    return (upper - lower) / 2
+
+
+def at_most(a, b):
+    """a <= b with a real tie counted as within; and where only exact
+    arithmetic could tell."""
+    tied = np.abs(a - b) <= 1e-13 * np.maximum(np.maximum(np.abs(a), np.abs(b)), 1)
+    return tied | (a <= b), tied
+
+
+def counts(mu):
+    spread = 40 * math.sqrt(mu) + 60
+    return np.arange(max(0, int(mu - spread)), int(mu + spread) + 1)
+
+
+def mass(mask, k, p, mu):
+    """P(K in the counts the mask picks): the terms summed; for a mean
+    count in the millions, where SciPy's pmf keeps fewer digits than
+    needed, the run of counts through the distribution function."""
+    if mu < 1e4:
+        return p[mask].sum()
+    picked = k[mask]
+    assert len(picked) == picked[-1] - picked[0] + 1, "not one run of counts"
+    return stats.poisson.cdf(picked[-1], mu) - stats.poisson.cdf(picked[0] - 1, mu)
+
+
+class Plan:
+    def __init__(self, level, events, error, denominator, design_effect):
+        self.level, self.events, self.error = level, events, error
+        self.denominator, self.text = denominator, design_effect
+        self.D = Fraction(design_effect)
+        self.lam = events / denominator
+        self.h = error / denominator
+
+    def __str__(self):
+        return (f"{self.events} per {self.denominator} ± {self.error}, "
+                f"D {self.text}, {self.level}%")
+
+    def deliver(self, method, T):
+        D = float(self.D)
+        mu = self.lam * T / D
+        target = self.h * T / D
+        k = counts(mu)
+        p = stats.poisson.pmf(k, mu)
+        lower, upper = limits(method, k, self.level)
+        low, low_tied = at_most(lower, mu)
+        high, high_tied = at_most(mu, upper)
+        narrow, narrow_tied = at_most((upper - lower) / 2, target)
+        if self.level == 95 and method != "exact":
+            # z = 1.96: every comparison is between rationals and square
+            # roots of rationals, so a near tie is settled exactly.
+            for i in np.nonzero(low_tied | high_tied | narrow_tied)[0]:
+                low[i], high[i], narrow[i] = self.exactly_within(method, int(k[i]), T)
+                low_tied[i] = high_tied[i] = narrow_tied[i] = False
+        tied = p[(low & high & (low_tied | high_tied)) | narrow_tied].sum()
+        return {"expected": self.lam * T, "p_zero": math.exp(-mu),
+                "coverage": mass(low & high, k, p, mu), "assurance": mass(narrow, k, p, mu), "tied": tied}
+
+    def assurance_n(self, method, q):
+        """The smallest T from which on the assurance stays >= q, by the
+        assurance at every whole T to three times past the last one below.
+        Where a T's verdict rests on a count tied with the target, the tie
+        must be exact (only at 95%, where z is rational)."""
+        D = float(self.D)
+        z = z_float(self.level)
+        score = D * z * z * (self.lam + math.sqrt(self.lam ** 2 + self.h ** 2)) / (2 * self.h ** 2)
+        upto = max(300, 3 * math.ceil(score))
+        last_below = 0
+        t = 0
+        while t < max(upto, 3 * (last_below + 1)):
+            T = np.arange(t + 1, t + 2001, dtype=float)
+            mu = self.lam * T / D
+            k = np.arange(0, counts(mu[-1])[-1] + 1)
+            w = half_width(method, k, self.level)
+            within, tied = at_most(w[None, :], (self.h * T / D)[:, None])
+            p = stats.poisson.pmf(k[None, :], mu[:, None])
+            a_in = (p * within).sum(axis=1)
+            a_out = (p * (within & ~tied)).sum(axis=1)
+            if (a_in < q).any():
+                last_below = int(T[np.nonzero(a_in < q)[0][-1]])
+            for i in np.nonzero((a_in >= q) & (a_out < q))[0]:
+                for kk in k[tied[i]]:
+                    assert self.level == 95 and method != "exact" \
+                        and self.exactly_within(method, int(kk), int(T[i]))[2], \
+                        f"{self}, {method}: T {int(T[i])} rests on a near tie at k {kk}"
+            t += 2000
+        return last_below + 1
+
+    def exactly_within(self, method, k, T):
+        """At 95%: lower(k) <= μ, μ <= upper(k), hw(k) <= hT/D, in exact
+        arithmetic (each side a rational plus a square root of one)."""
+        z2 = Fraction(196, 100) ** 2
+        target = Fraction(self.error * T, self.denominator) / self.D
+        mu = Fraction(self.events * T, self.denominator) / self.D
+        centre, radius2 = (Fraction(k), z2 * k) if method == "normal" else (k + z2 / 2, z2 * (k + z2 / 4))
+        # centre − √radius2 <= μ  and  μ <= centre + √radius2
+        low = centre - mu <= 0 or (centre - mu) ** 2 <= radius2
+        high = mu - centre <= 0 or (mu - centre) ** 2 <= radius2
+        return low, high, radius2 <= target ** 2
+
+    def exact_person_time(self):
+        """D·t by root-finding in doubles: good to some 1e-12 relative."""
+        c = self.error / self.events
+        f = lambda x: float(half_width("exact", x, self.level)) - c * x
+        hi = 1.0
+        while f(hi) > 0:
+            hi *= 2
+        x = optimize.brentq(f, 0.0, hi, xtol=1e-300, rtol=1e-15, maxiter=500)
+        return x * float(self.D) / self.lam
+
+    def normal_n(self):
+        e, err, d = self.events, self.error, self.denominator
+        if self.level == 95:
+            # The window's N: the nearest whole number to D·1.96²·e·d/err².
+            x = self.D * Fraction(38416, 10000) * e * d / (err * err)
+            assert abs(x - math.floor(x) - Fraction(1, 2)) > Fraction(1, 10**6), "a half: the window's rounding decides"
+            return round(x)
+        z = z_decimal(self.level)
+        return self.ceiling(self.decimal_d() * z * z * e * d / (err * err))
+
+    def score_n(self):
+        e, err, d = self.events, self.error, self.denominator
+        s2 = e * e + err * err
+        root = math.isqrt(s2)
+        if self.level == 95 and root * root == s2:
+            x = self.D * Fraction(38416, 10000) * d * (e + root) / (2 * err * err)
+            return math.ceil(x)
+        z = z_decimal(self.level)
+        return self.ceiling(self.decimal_d() * z * z * d * (e + Decimal(s2).sqrt()) / (2 * err * err))
+
+    def exact_gap(self, T):
+        """hw(x) − (error/events)·x at x = λT/D: above 0 short of the
+        exact person-time, at most 0 from it on."""
+        x = float(Fraction(self.events * T) / (self.denominator * self.D))
+        hw = float(half_width("exact", x, self.level))
+        return hw - self.error / self.events * x, hw
+
+    def decimal_d(self):
+        return Decimal(self.D.numerator) / Decimal(self.D.denominator)
+
+    @staticmethod
+    def ceiling(x):
+        c = math.ceil(x)
+        assert min(c - x, x - math.floor(x)) > Decimal(10) ** -30, "on a whole number"
+        return c
+
+
+def dump(plan):
+    out = subprocess.run([PLAN_DUMP, str(plan.level), str(plan.events), str(plan.error),
+                          str(plan.denominator), plan.text],
+                         check=True, capture_output=True, text=True).stdout
+    rows = {}
+    for line in out.splitlines():
+        f = line.split()
+        rows[f[5]] = {"n": int(f[6]), "expected": float(f[7]), "p_zero": float(f[8]),
+                      "coverage": float(f[9]), "assurance": float(f[10]),
+                      "n80": int(f[11]), "n90": int(f[12])}
+    return rows
+
+
+class PlanningAgainstSciPy(unittest.TestCase):
+    def check_n(self, plan, core):
+        self.assertEqual(core["normal"]["n"], plan.normal_n(), f"{plan}, normal N")
+        self.assertEqual(core["score"]["n"], plan.score_n(), f"{plan}, score N")
+        n = core["exact"]["n"]
+        gap_n, hw_n = plan.exact_gap(n)
+        gap_before, hw_before = plan.exact_gap(n - 1)
+        if min(abs(gap_n) / hw_n, abs(gap_before) / hw_before) > 1e-10:
+            self.assertLessEqual(gap_n, 0, f"{plan}: exact N {n} falls short")
+            self.assertGreater(gap_before, 0, f"{plan}: exact N − 1 = {n - 1} is enough")
+        else:
+            # One step of T is below what double quantiles resolve: N must
+            # still hold the person-time within their reach.
+            t = plan.exact_person_time()
+            self.assertLess(n - 1, t * (1 + 1e-11), f"{plan}: exact N {n}, D·t {t!r}")
+            self.assertGreaterEqual(n, t * (1 - 1e-11), f"{plan}: exact N {n}, D·t {t!r}")
+
+    def check_delivery(self, plan, core):
+        for method, row in core.items():
+            want = plan.deliver(method, row["n"])
+            what = f"{plan}, {method} at T {row['n']}"
+            self.assertLess(want["tied"], 1e-12, f"{what}: a count on a boundary")
+            self.assertAlmostEqual(row["expected"], want["expected"], delta=1e-12 * want["expected"], msg=what)
+            for key in ("p_zero", "coverage", "assurance"):
+                self.assertAlmostEqual(row[key], want[key], delta=PROBABILITY, msg=f"{what}, {key}")
+
+    def test_small_plans(self):
+        for inputs in SMALL:
+            plan = Plan(*inputs)
+            core = dump(plan)
+            with self.subTest(plan=str(plan)):
+                self.check_n(plan, core)
+                self.check_delivery(plan, core)
+                for method, row in core.items():
+                    for q, key in ((0.8, "n80"), (0.9, "n90")):
+                        want = plan.assurance_n(method, q)
+                        self.assertEqual(row[key], want, f"{plan}, {method}, {key}")
+
+    def test_large_plans(self):
+        for inputs in LARGE:
+            plan = Plan(*inputs)
+            core = dump(plan)
+            with self.subTest(plan=str(plan), figures="N"):
+                self.check_n(plan, core)
+            with self.subTest(plan=str(plan), figures="delivery"):
+                self.check_delivery(plan, core)
+                for method, row in core.items():
+                    self.assertGreaterEqual(row["n80"], 1)
+                    self.assertGreaterEqual(row["n90"], row["n80"], f"{plan}, {method}")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    PLAN_DUMP = sys.argv.pop(1)
+    unittest.main()

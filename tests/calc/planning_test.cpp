@@ -1,0 +1,821 @@
+// The planning core against references built here: Boost.Math's gamma and
+// normal quantiles, Poisson probabilities summed term by term, whole-T scans
+// and ceilings taken at 50 digits (or exactly, in integers, where the person-
+// time is rational). The long double references skip themselves where long
+// double is no wider than double.
+#include "calc/planning.h"
+#include "calc/samplesize.h"
+
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#include <boost/multiprecision/cpp_int.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using calc::Method;
+using calc::PlanInputs;
+using Real = long double;
+using Big = boost::multiprecision::cpp_bin_float_50;
+using Whole = boost::multiprecision::cpp_int;
+
+constexpr bool kWideLongDouble = LDBL_MANT_DIG >= 64;
+constexpr double kProbability = 1e-9;   // the accuracy the core promises
+
+const char *name(Method m)
+{
+    return m == Method::Normal ? "normal" : m == Method::Score ? "score" : "exact";
+}
+
+std::string describe(const PlanInputs &in)
+{
+    return std::to_string(in.events) + " per " + std::to_string(in.denominator) + " ± "
+           + std::to_string(in.error) + ", D " + in.designEffect + ", " + std::to_string(in.level) + "%";
+}
+
+// The design effect exactly as written: num / den.
+struct Decimal {
+    std::int64_t num = 0;
+    std::int64_t den = 1;
+};
+
+Decimal decimal(const std::string &text)
+{
+    Decimal d;
+    bool fraction = false;
+    for (char c : text) {
+        if (c == '.') {
+            fraction = true;
+            continue;
+        }
+        d.num = d.num * 10 + (c - '0');
+        if (fraction)
+            d.den *= 10;
+    }
+    return d;
+}
+
+// ---------------------------------------------------------------------------
+// The reference in long double.
+namespace ref {
+
+Real z(int level)
+{
+    if (level == 95)
+        return 1.96L;
+    return boost::math::quantile(boost::math::normal_distribution<Real>(), Real(100 + level) / 200);
+}
+
+Real halfAlpha(int level) { return Real(100 - level) / 200; }
+
+struct Limits {
+    Real lower;
+    Real upper;
+};
+
+Limits limits(Method m, Real k, int level)
+{
+    const Real zz = z(level);
+    switch (m) {
+    case Method::Normal: {
+        const Real r = zz * std::sqrt(k);
+        return {k - r, k + r};
+    }
+    case Method::Score: {
+        const Real c = k + zz * zz / 2;
+        const Real r = zz * std::sqrt(k + zz * zz / 4);
+        return {c - r, c + r};
+    }
+    case Method::Exact:
+        break;
+    }
+    const Real a = halfAlpha(level);
+    return {k > 0 ? boost::math::gamma_p_inv(k, a) : Real(0), boost::math::gamma_q_inv(k + 1, a)};
+}
+
+Real halfWidth(Method m, Real k, int level)
+{
+    const Limits l = limits(m, k, level);
+    return (l.upper - l.lower) / 2;
+}
+
+// Every (k, P(K = k)) that matters, from the mode outwards by the recurrence.
+std::vector<std::pair<std::int64_t, Real>> poissonTerms(Real mu)
+{
+    std::vector<std::pair<std::int64_t, Real>> terms;
+    const Real floorTerm = 1e-30L;
+    const auto mode = static_cast<std::int64_t>(std::floor(mu));
+    const Real atMode = std::exp(Real(mode) * std::log(mu) - mu - std::lgamma(Real(mode) + 1));
+    Real p = atMode;
+    for (std::int64_t k = mode; p >= floorTerm || k <= mu; ++k) {
+        terms.emplace_back(k, p);
+        p *= mu / Real(k + 1);
+    }
+    p = atMode;
+    for (std::int64_t k = mode - 1; k >= 0; --k) {
+        p *= Real(k + 1) / mu;
+        if (p < floorTerm)
+            break;
+        terms.emplace_back(k, p);
+    }
+    return terms;
+}
+
+// a <= b, and whether the two are so close that only exact arithmetic can
+// tell (a real tie counts as within: that is what <= says).
+struct Comparison {
+    bool within;
+    bool tied;
+};
+
+Comparison atMost(Real a, Real b)
+{
+    const Real scale = std::max({std::fabs(a), std::fabs(b), Real(1)});
+    const bool tied = std::fabs(a - b) <= 1e-13L * scale;
+    return {tied || a <= b, tied};
+}
+
+// What person-time T delivers; `tied...` is the probability of the counts
+// that sit on a boundary, where the answer would hinge on rounding.
+struct Delivery {
+    Real expectedEvents, pZero, coverage, assurance, tiedCoverage, tiedAssurance;
+};
+
+struct Rates {
+    Real lambda, h, D;
+};
+
+Rates rates(const PlanInputs &in)
+{
+    const Decimal D = decimal(in.designEffect);
+    return {Real(in.events) / in.denominator, Real(in.error) / in.denominator, Real(D.num) / Real(D.den)};
+}
+
+Delivery deliver(const PlanInputs &in, Method m, std::int64_t T)
+{
+    const Rates r = rates(in);
+    const Real mu = r.lambda * T / r.D;
+    const Real target = r.h * T / r.D;
+    Delivery d{r.lambda * T, std::exp(-mu), 0, 0, 0, 0};
+    for (const auto &[k, p] : poissonTerms(mu)) {
+        const Limits l = limits(m, Real(k), in.level);
+        const Comparison low = atMost(l.lower, mu), high = atMost(mu, l.upper);
+        if (low.within && high.within) {
+            d.coverage += p;
+            if (low.tied || high.tied)
+                d.tiedCoverage += p;
+        }
+        const Comparison narrow = atMost((l.upper - l.lower) / 2, target);
+        if (narrow.within) {
+            d.assurance += p;
+            if (narrow.tied)
+                d.tiedAssurance += p;
+        }
+    }
+    return d;
+}
+
+// The assurance at every whole T from 1 until well past the last T below q.
+struct Scan {
+    std::int64_t fromOn;      // the smallest T from which on the assurance stays >= q
+    std::int64_t firstReach;  // the first T at which it is >= q
+    bool hingesOnATie;        // whether counting tied counts as outside changes fromOn
+};
+
+Scan assuranceScan(const PlanInputs &in, Method m, Real q)
+{
+    const Rates r = rates(in);
+    std::vector<Real> hw;   // by count, filled as the scan needs
+    const Real score = r.D * ref::z(in.level) * ref::z(in.level)
+                       * (r.lambda + std::sqrt(r.lambda * r.lambda + r.h * r.h)) / (2 * r.h * r.h);
+    const std::int64_t floorT = std::max<std::int64_t>(300, 3 * static_cast<std::int64_t>(std::ceil(score)));
+    std::int64_t lastBelow = 0, lastBelowIfTiesOut = 0, first = 0;
+    for (std::int64_t T = 1; T <= std::max(floorT, 3 * (lastBelow + 1)); ++T) {
+        const Real mu = r.lambda * T / r.D;
+        const Real target = r.h * T / r.D;
+        Real within = 0, tied = 0;
+        for (const auto &[k, p] : poissonTerms(mu)) {
+            while (hw.size() <= static_cast<std::size_t>(k))
+                hw.push_back(halfWidth(m, Real(hw.size()), in.level));
+            const Comparison c = atMost(hw[k], target);
+            if (c.within)
+                within += p;
+            if (c.tied)
+                tied += p;
+        }
+        if (within < q)
+            lastBelow = T;
+        else if (first == 0)
+            first = T;
+        if (within - tied < q)
+            lastBelowIfTiesOut = T;
+    }
+    return {lastBelow + 1, first, lastBelow != lastBelowIfTiesOut};
+}
+
+} // namespace ref
+
+// ---------------------------------------------------------------------------
+// N at 50 digits, or exactly.
+namespace big {
+
+Big z(int level)
+{
+    if (level == 95)
+        return Big(196) / 100;
+    return boost::math::quantile(boost::math::normal_distribution<Big>(), Big(100 + level) / 200);
+}
+
+struct Ceiling {
+    std::int64_t n;
+    bool onAWholeNumber;   // D·t so near a whole number that 50 digits cannot place it
+};
+
+Ceiling ceiling(const Big &x)
+{
+    const Big c = boost::multiprecision::ceil(x);
+    const Big gap = boost::multiprecision::fmin(c - x, x - boost::multiprecision::floor(x));
+    return {c.convert_to<std::int64_t>(), gap < Big("1e-35") * (x + 1)};
+}
+
+Ceiling normalN(const PlanInputs &in)
+{
+    const Decimal D = decimal(in.designEffect);
+    const Big zz = z(in.level);
+    return ceiling(zz * zz * in.events * Big(in.denominator) * D.num
+                   / (Big(in.error) * in.error * D.den));
+}
+
+bool perfectSquare(std::int64_t v, std::int64_t &root)
+{
+    root = static_cast<std::int64_t>(std::llround(std::sqrt(static_cast<double>(v))));
+    while (root * root > v)
+        --root;
+    while ((root + 1) * (root + 1) <= v)
+        ++root;
+    return root * root == v;
+}
+
+// D·z²·d·(events + √(events² + error²)) / (2·error²).
+Ceiling scoreN(const PlanInputs &in)
+{
+    const Decimal D = decimal(in.designEffect);
+    const std::int64_t e = in.events, err = in.error;
+    std::int64_t root = 0;
+    if (in.level == 95 && perfectSquare(e * e + err * err, root)) {
+        // 1.96² = 38416 / 10000: the person-time is rational.
+        const Whole num = Whole(38416) * in.denominator * (e + root) * D.num;
+        const Whole den = Whole(10000) * 2 * err * err * D.den;
+        return {static_cast<std::int64_t>((num + den - 1) / den), false};
+    }
+    const Big zz = z(in.level);
+    const Big s = boost::multiprecision::sqrt(Big(e * e + err * err));
+    return ceiling(zz * zz * Big(in.denominator) * (e + s) * D.num / (2 * Big(err) * err * D.den));
+}
+
+// hw(x) − (error / events)·x at the count x = λT/D: above 0 while T is short
+// of D·t, at most 0 from D·t on.
+Big exactGap(const PlanInputs &in, std::int64_t T)
+{
+    const Decimal D = decimal(in.designEffect);
+    const Big x = Big(in.events) * T * D.den / (Big(in.denominator) * D.num);
+    const Big a = Big(100 - in.level) / 200;
+    const Big lower = T > 0 ? boost::math::gamma_p_inv(x, a) : Big(0);
+    const Big upper = boost::math::gamma_q_inv(x + 1, a);
+    return (upper - lower) / 2 - Big(in.error) / in.events * x;
+}
+
+} // namespace big
+
+class Planning : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!kWideLongDouble)
+            GTEST_SKIP() << "long double is no wider than double here: the reference cannot run";
+    }
+};
+
+// Half a unit in the last printed digit ("0.894007" -> 5e-7, "3.74e-11" ->
+// 5e-14), with a hair more for a value printed from an exact half.
+double printedTolerance(const std::string &text)
+{
+    const auto e = text.find_first_of("eE");
+    const std::string mantissa = text.substr(0, e);
+    const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+    const auto dot = mantissa.find('.');
+    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
+    return 0.5 * std::pow(10.0, exponent - decimals) * (1 + 1e-9);
+}
+
+void expectPrinted(double actual, const std::string &printed, const std::string &what)
+{
+    EXPECT_NEAR(actual, std::stod(printed), printedTolerance(printed)) << what << ", printed " << printed;
+}
+
+// ---------------------------------------------------------------------------
+TEST(PlanningZ, IsTheWindowsAtNinetyFiveAndTheHeadersValuesElsewhere)
+{
+    EXPECT_EQ(calc::planningZ(95), 1.96);
+    EXPECT_EQ(calc::planningZ(90), 1.6448536269514722);
+    EXPECT_EQ(calc::planningZ(99), 2.5758293035489004);
+    for (int level : {0, 80, 94, 96, 100, -95})
+        EXPECT_THROW(calc::planningZ(level), std::invalid_argument) << level;
+}
+
+TEST(PlanningInterval, GarwoodLimitsMatchThePublishedTable)
+{
+    struct Row {
+        double k;
+        const char *lower, *upper;
+    };
+    for (const Row &row : {Row{0, "0", "3.689"}, Row{1, "0.0253", "5.572"}, Row{10, "4.795", "18.39"}}) {
+        const calc::Interval i = calc::interval(Method::Exact, row.k, 95);
+        expectPrinted(i.lower, row.lower, "lower at k " + std::to_string(row.k));
+        expectPrinted(i.upper, row.upper, "upper at k " + std::to_string(row.k));
+    }
+    EXPECT_EQ(calc::interval(Method::Exact, 0, 95).lower, 0.0);
+}
+
+TEST_F(Planning, IntervalsFollowTheirFormulasAtWholeAndRealCounts)
+{
+    // Normal and score, and the exact limits at real counts as Boost's
+    // gamma quantiles give them.
+    for (int level : calc::kLevels)
+        for (Method m : calc::kMethods)
+            for (double k : {0.0, 0.3, 1.0, 2.5, 4.0, 10.0, 17.75, 123.0, 1000.0, 2.5e6}) {
+                const calc::Interval got = calc::interval(m, k, level);
+                const ref::Limits want = ref::limits(m, k, level);
+                const double scale = std::max(1.0, k);
+                EXPECT_NEAR(got.lower, static_cast<double>(want.lower), 1e-13 * scale)
+                    << name(m) << " lower, k " << k << ", " << level << "%";
+                EXPECT_NEAR(got.upper, static_cast<double>(want.upper), 1e-13 * scale)
+                    << name(m) << " upper, k " << k << ", " << level << "%";
+                EXPECT_NEAR(calc::halfWidth(m, k, level), (got.upper - got.lower) / 2, 1e-13 * scale)
+                    << name(m) << " half-width, k " << k << ", " << level << "%";
+            }
+    // The header's own examples.
+    const calc::Interval normal = calc::interval(Method::Normal, 4, 95);
+    EXPECT_NEAR(normal.lower, 0.08, 1e-14);
+    EXPECT_NEAR(normal.upper, 7.92, 1e-14);
+}
+
+TEST(PlanningInterval, RejectsNegativeOrNonFiniteCountsAndOtherLevels)
+{
+    for (Method m : calc::kMethods) {
+        for (double k : {-1.0, -1e-300, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+            EXPECT_THROW(calc::interval(m, k, 95), std::invalid_argument) << name(m) << " k " << k;
+            EXPECT_THROW(calc::halfWidth(m, k, 95), std::invalid_argument) << name(m) << " k " << k;
+        }
+        EXPECT_THROW(calc::interval(m, 4, 80), std::invalid_argument) << name(m);
+        EXPECT_THROW(calc::halfWidth(m, 4, 80), std::invalid_argument) << name(m);
+    }
+}
+
+// ---------------------------------------------------------------------------
+struct Worked {
+    PlanInputs inputs;
+    Method method;
+    std::int64_t n;
+    const char *expectedEvents, *coverage, *pZero, *assurance;
+    std::int64_t n80, n90;
+};
+
+TEST(PlanningWorkedExamples, EveryColumnToThePrintedDigits)
+{
+    const PlanInputs a{1, 1, 10000, "1.0", 95}, b{5, 2, 1000, "2.0", 95};
+    const Worked rows[] = {
+        {a, Method::Normal, 38416, "3.84", "0.894007", "0.0214592", "0.465012", 51857, 58800},
+        {a, Method::Score, 46373, "4.64", "0.943354", "0.00968381", "0.506257", 58671, 64889},
+        {a, Method::Exact, 50390, "5.04", "0.979103", "0.00648023", "0.609118", 64848, 70955},
+        {b, Method::Normal, 9604, "48.02", "0.930727", "3.74e-11", "0.553190", 11260, 11923},
+        {b, Method::Score, 9974, "49.87", "0.944237", "1.48e-11", "0.478574", 11423, 12234},
+        {b, Method::Exact, 10697, "53.49", "0.958775", "2.43e-12", "0.494198", 12149, 12947},
+    };
+    for (const Worked &row : rows) {
+        const std::string what = describe(row.inputs) + ", " + name(row.method);
+        const calc::Plan plan = calc::plan(row.inputs);
+        const calc::MethodPlan &mp = plan.methods[static_cast<std::size_t>(row.method)];
+        EXPECT_EQ(mp.method, row.method) << what;
+        EXPECT_EQ(mp.n, row.n) << what;
+        expectPrinted(mp.delivery.expectedEvents, row.expectedEvents, what + " expected events");
+        expectPrinted(mp.delivery.coverage, row.coverage, what + " coverage");
+        expectPrinted(mp.delivery.pZero, row.pZero, what + " P(no event)");
+        expectPrinted(mp.delivery.assurance, row.assurance, what + " assurance");
+        EXPECT_EQ(mp.nAssurance80, row.n80) << what;
+        EXPECT_EQ(mp.nAssurance90, row.n90) << what;
+
+        // The separate entry points say the same.
+        EXPECT_EQ(calc::methodN(row.inputs, row.method), row.n) << what;
+        EXPECT_EQ(calc::assuranceN(row.inputs, row.method, 0.8), row.n80) << what;
+        EXPECT_EQ(calc::assuranceN(row.inputs, row.method, 0.9), row.n90) << what;
+        const calc::Delivery d = calc::deliver(row.inputs, row.method, row.n);
+        EXPECT_EQ(d.coverage, mp.delivery.coverage) << what;
+        EXPECT_EQ(d.assurance, mp.delivery.assurance) << what;
+        EXPECT_EQ(d.pZero, mp.delivery.pZero) << what;
+        EXPECT_EQ(d.expectedEvents, mp.delivery.expectedEvents) << what;
+    }
+    EXPECT_EQ(calc::methodName(Method::Normal), "normal");
+    EXPECT_EQ(calc::methodName(Method::Score), "score");
+    EXPECT_EQ(calc::methodName(Method::Exact), "exact");
+}
+
+// ---------------------------------------------------------------------------
+struct DeliveryCase {
+    PlanInputs inputs;
+    std::int64_t T;
+};
+
+void expectDelivery(const PlanInputs &in, Method m, std::int64_t T, const ref::Delivery &want)
+{
+    const calc::Delivery got = calc::deliver(in, m, T);
+    const std::string what = describe(in) + ", " + name(m) + ", T " + std::to_string(T);
+    EXPECT_NEAR(got.expectedEvents, static_cast<double>(want.expectedEvents), 1e-12 * static_cast<double>(want.expectedEvents)) << what;
+    EXPECT_NEAR(got.pZero, static_cast<double>(want.pZero), kProbability) << what;
+    EXPECT_NEAR(got.coverage, static_cast<double>(want.coverage), kProbability) << what;
+    EXPECT_NEAR(got.assurance, static_cast<double>(want.assurance), kProbability) << what;
+}
+
+TEST_F(Planning, DeliveryMatchesDirectPoissonSums)
+{
+    // Mean counts from well under 1 to about 150, every level, design effects
+    // from 1 to 9.5, denominators down to 1.
+    const DeliveryCase cases[] = {
+        {{1, 1, 10000, "1.0", 90}, 20000},   {{1, 1, 10000, "1.0", 99}, 70000},
+        {{3, 2, 100, "1.5", 95}, 37},        {{3, 2, 100, "1.5", 90}, 1234},
+        {{7, 3, 1000, "9.5", 99}, 45678},    {{7, 3, 1000, "9.5", 95}, 9},
+        {{40, 9, 1000, "2.25", 90}, 3001},   {{40, 9, 1000, "2.25", 99}, 7777},
+        {{5, 1, 1, "1.0", 95}, 19},          {{5, 1, 1, "3.5", 99}, 101},
+        {{2, 1, 1, "1.0", 90}, 3},           {{120, 37, 100000, "4.7", 95}, 120001},
+        {{1, 500, 10000, "1.0", 99}, 40},    {{1000, 500, 2147483647, "1.0", 90}, 2147483647},
+    };
+    for (const DeliveryCase &c : cases)
+        for (Method m : calc::kMethods) {
+            const ref::Delivery want = ref::deliver(c.inputs, m, c.T);
+            ASSERT_LT(want.tiedCoverage + want.tiedAssurance, 1e-12)
+                << "reference case on a boundary: " << describe(c.inputs) << ", T " << c.T;
+            expectDelivery(c.inputs, m, c.T, want);
+        }
+}
+
+TEST_F(Planning, ACountOnTheBoundaryCountsAsWithin)
+{
+    // Exact ties at 95% (z = 1.96): normal hw(4) = 3.92 = h·392, score
+    // hw(0) = z²/2 = 1.9208 = h·19208; <= takes them in.
+    const DeliveryCase ties[] = {{{1, 1, 100, "1.0", 95}, 392}, {{1, 1, 10000, "1.0", 95}, 19208}};
+    const Method methods[] = {Method::Normal, Method::Score};
+    for (int i = 0; i < 2; ++i) {
+        const ref::Delivery want = ref::deliver(ties[i].inputs, methods[i], ties[i].T);
+        ASSERT_GT(want.tiedAssurance, 0.01) << "not a tie: " << describe(ties[i].inputs);
+        expectDelivery(ties[i].inputs, methods[i], ties[i].T, want);
+    }
+}
+
+// ---------------------------------------------------------------------------
+TEST_F(Planning, AssuranceNIsWhereAWholeTScanLastRisesToStay)
+{
+    const PlanInputs cases[] = {
+        {5, 2, 100, "1.0", 90}, {5, 2, 100, "1.0", 95}, {5, 2, 100, "1.0", 99},
+        {3, 1, 10, "2.5", 90},  {3, 1, 10, "2.5", 95},  {3, 1, 10, "2.5", 99},
+        {12, 5, 100, "9.5", 95}, {1, 3, 10, "1.0", 99}, {5, 1, 1, "1.0", 90},
+    };
+    for (const PlanInputs &in : cases)
+        for (Method m : calc::kMethods)
+            for (double q : {0.8, 0.9}) {
+                const ref::Scan scan = ref::assuranceScan(in, m, q);
+                ASSERT_FALSE(scan.hingesOnATie) << describe(in) << ", " << name(m);
+                EXPECT_EQ(calc::assuranceN(in, m, q), scan.fromOn) << describe(in) << ", " << name(m) << ", q " << q;
+            }
+}
+
+TEST_F(Planning, AssuranceNIsNotTheFirstTReachingIt)
+{
+    // Here the assurance reaches 90% at some T and then dips below again.
+    const PlanInputs in{5, 2, 100, "1.0", 95};
+    const ref::Scan scan = ref::assuranceScan(in, Method::Score, 0.9);
+    ASSERT_GT(scan.firstReach, 1);
+    ASSERT_LT(scan.firstReach, scan.fromOn);
+    const std::int64_t got = calc::assuranceN(in, Method::Score, 0.9);
+    EXPECT_EQ(got, scan.fromOn);
+    EXPECT_NE(got, scan.firstReach);
+    // What the saw-tooth means for the core's own figures.
+    EXPECT_GE(calc::deliver(in, Method::Score, scan.firstReach).assurance, 0.9);
+    EXPECT_LT(calc::deliver(in, Method::Score, scan.fromOn - 1).assurance, 0.9);
+    for (std::int64_t T = scan.fromOn; T < scan.fromOn + 200; ++T)
+        EXPECT_GE(calc::deliver(in, Method::Score, T).assurance, 0.9) << T;
+}
+
+// ---------------------------------------------------------------------------
+// Inputs from the whole domain: denominators log-uniform up to 2^31 − 1,
+// errors above and far below the rate, design effects with up to two
+// decimals.
+std::vector<PlanInputs> domainSample(int count, std::uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto logUniform = [&](double hi) {
+        return static_cast<std::int32_t>(std::min(hi, std::floor(std::exp(unit(random) * std::log(hi + 1)))));
+    };
+    std::vector<PlanInputs> sample;
+    for (int i = 0; i < count; ++i) {
+        PlanInputs in;
+        in.events = std::max(1, logUniform(calc::kPlanEventsMax));
+        in.error = std::max(1, logUniform(calc::kPlanErrorMax));
+        in.denominator = std::max(1, logUniform(2147483647.0));
+        const int hundredths = 100 + static_cast<int>(unit(random) * 851);
+        char text[16];
+        if (i % 2)
+            std::snprintf(text, sizeof text, "%d.%d", hundredths / 100, hundredths % 100 / 10);
+        else
+            std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+        in.designEffect = text;
+        in.level = calc::kLevels[static_cast<std::size_t>(i) % 3];
+        sample.push_back(in);
+    }
+    return sample;
+}
+
+TEST(PlanningN, NormalAndScoreAreTheCeilingAtFiftyDigits)
+{
+    std::vector<PlanInputs> cases = domainSample(1500, 20240611);
+    // The extremes of the domain, at each level.
+    for (int level : calc::kLevels)
+        for (PlanInputs in : {PlanInputs{1000, 1, 2147483647, "9.5"}, PlanInputs{1, 500, 1, "1.0"},
+                              PlanInputs{1, 1, 2147483647, "9.5"}, PlanInputs{1000, 500, 1, "1.0"},
+                              PlanInputs{999, 7, 2147483646, "7.35"}}) {
+            in.level = level;
+            cases.push_back(in);
+        }
+    // D·t within a few hundredths of a whole number near 10^13: z's 16th
+    // and 17th digits decide N.
+    for (const PlanInputs &in : {PlanInputs{991, 1, 2127816634, "7.0", 90}, PlanInputs{683, 1, 2015372854, "2.2", 90},
+                                 PlanInputs{574, 1, 2030734839, "5.9", 90}, PlanInputs{522, 2, 1394791248, "8.8", 90},
+                                 PlanInputs{742, 1, 2019403229, "9.1", 99}, PlanInputs{771, 1, 1923153170, "3.3", 99},
+                                 PlanInputs{998, 1, 1894595699, "6.3", 99}, PlanInputs{611, 1, 1085392644, "7.3", 99}})
+        cases.push_back(in);
+    int checked = 0;
+    for (const PlanInputs &in : cases) {
+        const big::Ceiling score = big::scoreN(in);
+        ASSERT_FALSE(score.onAWholeNumber) << describe(in);
+        EXPECT_EQ(calc::methodN(in, Method::Score), score.n) << describe(in);
+        if (in.level == 95) {
+            // The window's rounding, which the core reuses at 95%.
+            EXPECT_EQ(calc::methodN(in, Method::Normal),
+                      calc::sampleSize(in.events, in.error, std::to_string(in.denominator), in.designEffect))
+                << describe(in);
+        } else {
+            const big::Ceiling normal = big::normalN(in);
+            ASSERT_FALSE(normal.onAWholeNumber) << describe(in);
+            EXPECT_EQ(calc::methodN(in, Method::Normal), normal.n) << describe(in);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 1523);
+}
+
+TEST(PlanningN, ScoreAtNinetyFiveIsExactWhereThePersonTimeIsAWholeNumber)
+{
+    // events² + error² a perfect square: at 95%, D·t is rational and here
+    // whole (3, 4: 0.9604·d; 5, 12: 0.2401·d), so N is D·t itself.
+    struct Row {
+        PlanInputs inputs;
+        std::int64_t n;
+    };
+    const Row rows[] = {
+        {{3, 4, 10000, "1.0", 95}, 9604},     {{3, 4, 10000, "2.5", 95}, 24010},
+        {{5, 12, 10000, "1.0", 95}, 2401},    {{5, 12, 20000, "9.5", 95}, 45619},
+        {{300, 400, 1000000, "1.0", 95}, 9604}, {{3, 4, 625, "1.0", 95}, 601},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(big::scoreN(row.inputs).n, row.n) << describe(row.inputs);   // the table's arithmetic
+        EXPECT_EQ(calc::methodN(row.inputs, Method::Score), row.n) << describe(row.inputs);
+    }
+}
+
+TEST(PlanningN, ExactNBracketsThePersonTime)
+{
+    // hw(λN/D) reaches h·N/D while hw(λ(N−1)/D) does not, with the gamma
+    // quantiles at 50 digits.
+    std::vector<PlanInputs> cases = domainSample(24, 99991);
+    for (int level : calc::kLevels)
+        for (PlanInputs in : {PlanInputs{1000, 1, 2147483647, "9.5"}, PlanInputs{1, 500, 1, "1.0"},
+                              PlanInputs{1, 1, 10000, "1.0"}, PlanInputs{1, 500, 10000, "1.0"},
+                              PlanInputs{5, 2, 1000, "2.0"}, PlanInputs{1000, 3, 1, "1.0"}}) {
+            in.level = level;
+            cases.push_back(in);
+        }
+    for (const PlanInputs &in : cases) {
+        const std::int64_t n = calc::methodN(in, Method::Exact);
+        ASSERT_GE(n, 1) << describe(in);
+        EXPECT_LE(big::exactGap(in, n), 0) << describe(in) << ": N " << n << " falls short";
+        EXPECT_GT(big::exactGap(in, n - 1), 0) << describe(in) << ": N − 1 = " << n - 1 << " is enough";
+    }
+}
+
+// ---------------------------------------------------------------------------
+TEST_F(Planning, ErrorAboveTheRate)
+{
+    // hw(0) alone is wider than the target at small T for score and exact;
+    // the normal interval has no width at 0.
+    for (int level : calc::kLevels) {
+        const PlanInputs in{1, 500, 10000, "1.0", level};
+        const calc::Plan plan = calc::plan(in);
+        for (Method m : calc::kMethods) {
+            const calc::MethodPlan &mp = plan.methods[static_cast<std::size_t>(m)];
+            const std::string what = describe(in) + ", " + name(m);
+            if (m == Method::Normal && level == 95) {
+                EXPECT_EQ(mp.n, calc::sampleSize(1, 500, "10000", "1.0")) << what;
+            } else {
+                ASSERT_GE(mp.n, 1) << what;
+                const ref::Delivery want = ref::deliver(in, m, mp.n);
+                ASSERT_LT(want.tiedCoverage + want.tiedAssurance, 1e-12) << what;
+                expectDelivery(in, m, mp.n, want);
+            }
+            for (double q : {0.8, 0.9}) {
+                const ref::Scan scan = ref::assuranceScan(in, m, q);
+                ASSERT_FALSE(scan.hingesOnATie) << what;
+                EXPECT_EQ(q == 0.8 ? mp.nAssurance80 : mp.nAssurance90, scan.fromOn) << what << ", q " << q;
+            }
+        }
+    }
+}
+
+TEST_F(Planning, TheLargestExpectedCountOfTheDomain)
+{
+    // N near 10^14 and some 4·10^6 expected events.
+    for (int level : calc::kLevels) {
+        const PlanInputs in{1000, 1, 2147483647, "9.5", level};
+        const std::string what = describe(in);
+        const calc::Plan plan = calc::plan(in);
+        const Big normalFormula = big::z(level) * big::z(level) * 1000 * Big(2147483647) * 95 / 10;
+        for (const calc::MethodPlan &mp : plan.methods) {
+            const std::string w = what + ", " + name(mp.method);
+            EXPECT_GT(mp.n, 0) << w;
+            EXPECT_GE(Big(mp.n), boost::multiprecision::floor(normalFormula)) << w;
+            EXPECT_NEAR(mp.delivery.expectedEvents, 1000.0 / 2147483647.0 * static_cast<double>(mp.n),
+                        1e-12 * mp.delivery.expectedEvents) << w;
+            for (double p : {mp.delivery.pZero, mp.delivery.coverage, mp.delivery.assurance}) {
+                EXPECT_TRUE(std::isfinite(p)) << w;
+                EXPECT_GE(p, 0.0) << w;
+                EXPECT_LE(p, 1.0) << w;
+            }
+            EXPECT_NEAR(mp.delivery.pZero, 0.0, kProbability) << w;   // e^(−4·10^6)
+            EXPECT_GE(mp.nAssurance80, 1) << w;
+            EXPECT_GE(mp.nAssurance90, mp.nAssurance80) << w;
+        }
+        // Normal and score sit where their formulas put them.
+        EXPECT_EQ(plan.methods[1].n, big::scoreN(in).n) << what;
+        if (level != 95) {
+            EXPECT_EQ(plan.methods[0].n, big::normalN(in).n) << what;
+        }
+    }
+}
+
+TEST_F(Planning, LargeCountsStillMatchTheSums)
+{
+    // Some 10^5 terms per sum around a mean count near 4·10^6.
+    const PlanInputs in{1000, 1, 2147483647, "9.5", 90};
+    for (Method m : {Method::Normal, Method::Score}) {
+        const std::int64_t n = calc::methodN(in, m);
+        for (std::int64_t T : {n, n + 9876543}) {
+            const ref::Delivery want = ref::deliver(in, m, T);
+            ASSERT_LT(want.tiedCoverage + want.tiedAssurance, 1e-12);
+            expectDelivery(in, m, T, want);
+        }
+    }
+}
+
+TEST_F(Planning, DenominatorOne)
+{
+    for (int level : calc::kLevels) {
+        const PlanInputs in{7, 2, 1, "1.5", level};
+        const calc::Plan plan = calc::plan(in);
+        for (const calc::MethodPlan &mp : plan.methods) {
+            const std::string what = describe(in) + ", " + name(mp.method);
+            const ref::Delivery want = ref::deliver(in, mp.method, mp.n);
+            ASSERT_LT(want.tiedCoverage + want.tiedAssurance, 1e-12) << what;
+            expectDelivery(in, mp.method, mp.n, want);
+            EXPECT_EQ(mp.nAssurance80, ref::assuranceScan(in, mp.method, 0.8).fromOn) << what;
+            EXPECT_EQ(mp.nAssurance90, ref::assuranceScan(in, mp.method, 0.9).fromOn) << what;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+bool mentions(const std::vector<std::string> &notes, const std::string &word)
+{
+    return std::any_of(notes.begin(), notes.end(),
+                       [&](const std::string &s) { return s.find(word) != std::string::npos; });
+}
+
+TEST(PlanningNotes, ByExpectedEventsAtTheNormalNAndErrorAgainstTheRate)
+{
+    // Expected events at the normal N = z²·D·(events / error)², bar rounding.
+    struct Row {
+        PlanInputs inputs;
+        int minNotes, maxNotes;
+        const char *mentioned;   // a word some note must carry, or null
+    };
+    const Row rows[] = {
+        {{100, 10, 1000, "1.0", 95}, 0, 0, nullptr},     // 384 events
+        {{3, 1, 1000, "1.0", 90}, 0, 0, nullptr},        // 24.3
+        {{10, 9, 1000, "9.5", 95}, 0, 0, nullptr},       // 45, error below the rate
+        {{10, 10, 1000, "9.5", 95}, 1, 1, nullptr},      // 36.5, error at the rate
+        {{10, 11, 1000, "9.5", 99}, 1, 1, nullptr},      // 52, error above it
+        {{2, 1, 1000, "1.0", 95}, 1, 1, "20"},           // 15.4
+        {{2, 1, 1000, "1.0", 90}, 1, 1, "20"},           // 10.8
+        {{10, 5, 1, "1.0", 95}, 0, 0, nullptr},          // N 2: exactly 20
+        {{10, 7, 1, "1.0", 95}, 1, 1, "20"},             // N 1: exactly 10
+        {{3, 2, 1000, "1.0", 95}, 1, 2, "10"},           // 8.6
+        {{5, 5, 1000, "1.0", 99}, 2, 3, "10"},           // 6.6, and error at the rate
+        {{1, 500, 10000, "1.0", 95}, 2, 3, "10"},        // N 0
+    };
+    for (const Row &row : rows) {
+        const std::vector<std::string> notes = calc::plan(row.inputs).notes;
+        std::string all;
+        for (const std::string &s : notes) {
+            EXPECT_FALSE(s.empty()) << describe(row.inputs);
+            all += "\n  " + s;
+        }
+        EXPECT_GE(static_cast<int>(notes.size()), row.minNotes) << describe(row.inputs) << all;
+        EXPECT_LE(static_cast<int>(notes.size()), row.maxNotes) << describe(row.inputs) << all;
+        if (row.mentioned) {
+            EXPECT_TRUE(mentions(notes, row.mentioned)) << describe(row.inputs) << all;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+struct BadInputs {
+    PlanInputs inputs;
+    const char *names;   // the input what() should name
+};
+
+bool namesInput(const char *what, const std::string &input)
+{
+    std::string lower(what);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find(input) != std::string::npos;
+}
+
+TEST(PlanningInputs, OutsideTheDomainThrowInvalidArgument)
+{
+    const BadInputs rows[] = {
+        {{0, 1, 10000, "1.0", 95}, "event"},       {{1001, 1, 10000, "1.0", 95}, "event"},
+        {{-1, 1, 10000, "1.0", 95}, "event"},      {{1, 0, 10000, "1.0", 95}, "error"},
+        {{1, 501, 10000, "1.0", 95}, "error"},     {{1, -3, 10000, "1.0", 95}, "error"},
+        {{1, 1, 0, "1.0", 95}, "denominator"},     {{1, 1, -10000, "1.0", 95}, "denominator"},
+        {{1, 1, INT32_MIN, "1.0", 95}, "denominator"},
+        {{1, 1, 10000, "0.9", 95}, "design"},      {{1, 1, 10000, "9.6", 95}, "design"},
+        {{1, 1, 10000, "9.51", 95}, "design"},     {{1, 1, 10000, "1,5", 95}, "design"},
+        {{1, 1, 10000, "", 95}, "design"},         {{1, 1, 10000, "abc", 95}, "design"},
+        {{1, 1, 10000, "1.", 95}, "design"},       {{1, 1, 10000, ".5", 95}, "design"},
+        {{1, 1, 10000, "+1.5", 95}, "design"},     {{1, 1, 10000, " 1.5", 95}, "design"},
+        {{1, 1, 10000, "1.5 ", 95}, "design"},     {{1, 1, 10000, "1e0", 95}, "design"},
+        {{1, 1, 10000, "1.0", 80}, "level"},       {{1, 1, 10000, "1.0", 0}, "level"},
+        {{1, 1, 10000, "1.0", 100}, "level"},
+    };
+    for (const BadInputs &row : rows) {
+        const std::string what = describe(row.inputs) + ", design effect '" + row.inputs.designEffect + "'";
+        try {
+            calc::plan(row.inputs);
+            ADD_FAILURE() << what << ": plan() did not throw";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_TRUE(namesInput(e.what(), row.names)) << what << ": '" << e.what() << "'";
+        }
+        for (Method m : calc::kMethods) {
+            EXPECT_THROW(calc::methodN(row.inputs, m), std::invalid_argument) << what;
+            EXPECT_THROW(calc::deliver(row.inputs, m, 1000), std::invalid_argument) << what;
+            EXPECT_THROW(calc::assuranceN(row.inputs, m, 0.8), std::invalid_argument) << what;
+        }
+    }
+}
+
+TEST(PlanningInputs, DesignEffectTexts)
+{
+    const std::pair<const char *, double> good[] = {
+        {"1.0", 1.0}, {"1", 1.0}, {"9.5", 9.5}, {"9.50", 9.5}, {"2.25", 2.25}, {"7.35", 7.35}, {"1.000", 1.0}};
+    for (const auto &[text, value] : good)
+        EXPECT_DOUBLE_EQ(calc::planningDesignEffect(text), value) << text;
+    for (const char *text : {"0.9", "0.99", "9.6", "9.51", "10", "1,5", "", "abc", "1.", ".5", "+1.5",
+                             "-1.5", " 1.5", "1.5 ", "1e0", "0x2", "inf", "nan"})
+        EXPECT_THROW(calc::planningDesignEffect(text), std::invalid_argument) << "'" << text << "'";
+}
+
+} // namespace
