@@ -23,10 +23,11 @@ namespace {
 
 namespace mp = boost::multiprecision;
 
-// About 100 bits: enough to tell a ceiling apart for N up to 10^14 and
-// more, and unlike double the same on every CPU and C library. Only used
-// where a double result lies too close to a whole number or a tie.
-using Precise = mp::number<mp::cpp_bin_float<30>, mp::et_off>;
+// IEEE quadruple precision in software (113 bits): enough to tell a ceiling
+// apart for N up to 10^14 and more, and unlike double the same on every CPU
+// and C library; Boost's Temme expansion for 113 bits fits it exactly. Only
+// used where a double result lies too close to a whole number or a tie.
+using Precise = mp::number<mp::cpp_bin_float<113, mp::digit_base_2>, mp::et_off>;
 using Rational = mp::cpp_rational;
 using BigInt = mp::cpp_int;
 
@@ -86,9 +87,11 @@ std::optional<DesignEffectValue> readDesignEffect(std::string_view text)
 
 const Precise &preciseZ(int level)
 {
-    static const Precise z90 = boost::math::quantile(boost::math::normal_distribution<Precise>(), Precise(0.95));
+    // The probabilities as exact fractions: the double nearest 0.95 is below
+    // it, and its quantile two ulps below the true z.
+    static const Precise z90 = boost::math::quantile(boost::math::normal_distribution<Precise>(), Precise(95) / 100);
     static const Precise z95 = Precise(196) / 100;
-    static const Precise z99 = boost::math::quantile(boost::math::normal_distribution<Precise>(), Precise(0.995));
+    static const Precise z99 = boost::math::quantile(boost::math::normal_distribution<Precise>(), Precise(995) / 1000);
     return level == 90 ? z90 : level == 99 ? z99 : z95;
 }
 
@@ -527,15 +530,21 @@ std::int64_t Planner::n() const
     const double hw = halfWidth(x);
     if (const auto certain = certainCeiling(y, y * (2 * kQuantileUlps * (x + 1 + hw) / hw + kDoubleDoubt)))
         return *certain;
-    // One Newton step in Precise from the double root, with the double slope
-    // (good to about 1e-6): the root's error shrinks a millionfold.
+    // Newton steps in Precise from the double root, with the double slope
+    // (good to about 1e-6): each shrinks the root's error a millionfold, and
+    // a second is taken only when the first leaves y near a whole number.
     const double step = x * 1e-6;
     const double slope = (halfWidth(x + step) - halfWidth(x - step)) / (2 * step) - r_;
     const Precise tail = preciseTail(in_.level);
-    Precise xp = x;
-    const Precise hwp = (gammaQuantile(xp + 1, tail, true) - gammaQuantile(xp, tail, false)) / 2;
-    xp -= (hwp - Precise(e) / p * xp) / slope;
-    return ceilingOf(xp * d * designEffect / p);
+    Precise xp = x, yp;
+    for (int i = 0; i < 2; ++i) {
+        const Precise hwp = (gammaQuantile(xp + 1, tail, true) - gammaQuantile(xp, tail, false)) / 2;
+        xp -= (hwp - Precise(e) / p * xp) / slope;
+        yp = xp * d * designEffect / p;
+        if (abs(yp - round(yp)) > Precise(1e-3))
+            break;
+    }
+    return ceilingOf(yp);
 }
 
 std::int64_t Planner::assuranceN(double q) const
@@ -606,7 +615,7 @@ std::string_view methodName(Method method)
 double planningZ(int level)
 {
     checkLevel(level);
-    return level == 90 ? 1.6448536269514722 : level == 95 ? 1.96 : 2.5758293035489004;
+    return level == 90 ? 1.6448536269514726 : level == 95 ? 1.96 : 2.5758293035489008;
 }
 
 Interval interval(Method method, double k, int level)

@@ -44,8 +44,9 @@ inline constexpr std::array<int, 3> kLevels{90, 95, 99};
 inline constexpr std::int32_t kPlanEventsMax = 1000;
 inline constexpr std::int32_t kPlanErrorMax = 500;
 
-// z for a level: planningZ(95) -> 1.96, planningZ(90) -> 1.6448536269514722,
-// planningZ(99) -> 2.5758293035489004 (the doubles nearest to the quantiles).
+// z for a level: planningZ(95) -> 1.96, planningZ(90) -> 1.6448536269514726,
+// planningZ(99) -> 2.5758293035489008 (the doubles nearest to the quantiles;
+// every N is computed with the quantiles themselves).
 // Throws std::invalid_argument for any other level.
 double planningZ(int level);
 
@@ -92,9 +93,9 @@ struct MethodPlan {
     //   normal t = z²λ/h², score t = z²(λ + √(λ² + h²)) / (2h²),
     //   exact  t = x/λ with hw(x) = h·x/λ at the real x.
     // At 95% the normal N is the window's own N (calc::sampleSize), which
-    // rounds to nearest instead.
+    // rounds to nearest instead, and so is 0 when D·t < 0.5.
     std::int64_t n = 0;
-    Delivery delivery;          // at T = n
+    Delivery delivery;          // at T = n (at 0: no event, nothing expected)
     // The smallest whole T from which on the assurance is at least 80% (90%)
     // at every whole T: the assurance is a saw-tooth in T, so it is not the
     // first T that reaches it.

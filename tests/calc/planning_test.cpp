@@ -328,11 +328,13 @@ void expectPrinted(double actual, const std::string &printed, const std::string 
 }
 
 // ---------------------------------------------------------------------------
-TEST(PlanningZ, IsTheWindowsAtNinetyFiveAndTheHeadersValuesElsewhere)
+TEST(PlanningZ, IsTheWindowsAtNinetyFiveAndTheNearestDoubleToTheQuantileElsewhere)
 {
     EXPECT_EQ(calc::planningZ(95), 1.96);
-    EXPECT_EQ(calc::planningZ(90), 1.6448536269514722);
-    EXPECT_EQ(calc::planningZ(99), 2.5758293035489004);
+    // Not the quantile at the double nearest 0.95 (1.6448536269514722), which
+    // is two ulps off.
+    for (int level : {90, 99})
+        EXPECT_EQ(calc::planningZ(level), static_cast<double>(big::z(level))) << level;
     for (int level : {0, 80, 94, 96, 100, -95})
         EXPECT_THROW(calc::planningZ(level), std::invalid_argument) << level;
 }
