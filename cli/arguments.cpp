@@ -1,0 +1,308 @@
+#include "arguments.h"
+
+#include "calc/planning.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace cli {
+
+namespace {
+
+enum class Id { Events, Denominator, Unit, Error, DesignEffect, Level, Format, Help, Version };
+
+struct Option {
+    Id id;
+    std::string_view name;
+    std::string_view accepts;   // empty for the options that take no value
+};
+
+constexpr std::array<Option, 9> kOptions{{
+    {Id::Events, "--events", "whole numbers from 1 to 1000, separated by commas"},
+    {Id::Denominator, "--denominator", "whole numbers from 1 to 2147483647, digits only, separated by commas"},
+    {Id::Unit, "--unit", "day, week, month or year"},
+    {Id::Error, "--error", "whole numbers from 1 to 500, separated by commas"},
+    {Id::DesignEffect, "--design-effect", "decimals from 1.0 to 9.5 such as 1.23, separated by commas"},
+    {Id::Level, "--level", "90, 95 or 99"},
+    {Id::Format, "--format", "text, csv or json"},
+    {Id::Help, "--help", ""},
+    {Id::Version, "--version", ""},
+}};
+
+static_assert([] {
+    for (std::size_t i = 0; i < kOptions.size(); ++i)
+        if (kOptions[i].id != static_cast<Id>(i))
+            return false;
+    return true;
+}(), "an option's place in the table is its Id");
+
+static_assert(calc::kPlanEventsMax == 1000 && calc::kPlanErrorMax == 500,
+              "the ranges in the messages and the help follow the core's");
+
+constexpr std::array<std::string_view, 4> kUnits{"day", "week", "month", "year"};
+
+// The user's text as it may appear in a one-line message: short, with
+// every control byte escaped. UTF-8 passes through, cut only between characters.
+std::string shown(std::string_view text)
+{
+    if (text.empty())
+        return "\"\"";
+    constexpr std::size_t kLongest = 40;
+    bool cut = false;
+    if (text.size() > kLongest) {
+        std::size_t end = kLongest;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        text = text.substr(0, end);
+        cut = true;
+    }
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return cut ? out + "..." : out;
+}
+
+[[noreturn]] void refuse(const Option &option, std::string_view reason)
+{
+    throw ArgumentError(std::string(option.name) + ": " + std::string(reason));
+}
+
+[[noreturn]] void refuseValue(const Option &option, std::string_view value, std::string_view what)
+{
+    refuse(option, shown(value) + " " + std::string(what) + "; give " + std::string(option.accepts));
+}
+
+std::vector<std::string_view> items(const Option &option, std::string_view value)
+{
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = value.find(',', start);
+        const std::string_view item = value.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        if (item.empty())
+            refuseValue(option, value, "has an empty item");
+        out.push_back(item);
+        if (comma == std::string_view::npos)
+            return out;
+        start = comma + 1;
+    }
+}
+
+bool allDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::int32_t> wholeNumbers(const Option &option, std::string_view value, std::int32_t max)
+{
+    std::vector<std::int32_t> out;
+    for (std::string_view item : items(option, value)) {
+        if (!allDigits(item))
+            refuseValue(option, item, "is not a whole number");
+        const std::string_view significant = item.substr(std::min(item.find_first_not_of('0'), item.size()));
+        std::int64_t number = 0;
+        // Eleven digits or more are past any 32-bit maximum.
+        if (significant.size() > 10 ||
+            (!significant.empty() &&
+             std::from_chars(significant.data(), significant.data() + significant.size(), number).ec != std::errc{}) ||
+            number < 1 || number > max)
+            refuseValue(option, item, "is out of range");
+        out.push_back(static_cast<std::int32_t>(number));
+    }
+    return out;
+}
+
+// "10,000" or "1,000,000": a number with thousands separators rather than a
+// list, since no list item is written with a leading zero.
+bool groupedThousands(std::string_view value)
+{
+    const std::size_t first = value.find(',');
+    if (first == std::string_view::npos || first == 0 || first > 3 || !allDigits(value.substr(0, first)))
+        return false;
+    bool leadingZero = false;
+    for (std::size_t at = first; at < value.size(); at += 4) {
+        if (value[at] != ',' || value.size() < at + 4 || !allDigits(value.substr(at + 1, 3)))
+            return false;
+        leadingZero = leadingZero || value[at + 1] == '0';
+    }
+    return leadingZero;
+}
+
+std::vector<std::int32_t> denominators(const Option &option, std::string_view value)
+{
+    if (groupedThousands(value)) {
+        std::string digits(value);
+        std::erase(digits, ',');
+        refuse(option, shown(value) + ": write the denominator as digits only, e.g. " + shown(digits) +
+                           " (a comma separates one denominator from the next)");
+    }
+    return wholeNumbers(option, value, std::numeric_limits<std::int32_t>::max());
+}
+
+// The text with its integer part's leading zeros dropped: "01.50" -> "1.50".
+std::string withoutLeadingZeros(std::string_view text)
+{
+    const std::size_t firstNonZero = text.find_first_not_of('0');
+    if (firstNonZero == std::string_view::npos || text[firstNonZero] == '.')
+        return "0" + std::string(text.substr(std::min(firstNonZero, text.size())));
+    return std::string(text.substr(firstNonZero));
+}
+
+std::vector<std::string> designEffects(const Option &option, std::string_view value)
+{
+    std::vector<std::string> out;
+    for (std::string_view item : items(option, value)) {
+        const std::size_t point = item.find('.');
+        if (!allDigits(item.substr(0, point)) ||
+            (point != std::string_view::npos && !allDigits(item.substr(point + 1))))
+            refuseValue(option, item, "is not a plain decimal");
+        std::string text = withoutLeadingZeros(item);
+        try {
+            calc::planningDesignEffect(text);
+        } catch (const std::invalid_argument &) {
+            refuseValue(option, item, "is out of range");
+        }
+        out.push_back(std::move(text));
+    }
+    return out;
+}
+
+template <typename Choices>
+std::size_t choice(const Option &option, std::string_view value, const Choices &choices, std::string_view what)
+{
+    const auto found = std::find(choices.begin(), choices.end(), value);
+    if (found == choices.end())
+        refuseValue(option, value, what);
+    return static_cast<std::size_t>(found - choices.begin());
+}
+
+void apply(Request &request, const Option &option, std::string_view value)
+{
+    switch (option.id) {
+    case Id::Events:
+        request.events = wholeNumbers(option, value, calc::kPlanEventsMax);
+        break;
+    case Id::Denominator:
+        request.denominators = denominators(option, value);
+        break;
+    case Id::Unit:
+        request.unit = kUnits[choice(option, value, kUnits, "is not a unit")];
+        break;
+    case Id::Error:
+        request.errors = wholeNumbers(option, value, calc::kPlanErrorMax);
+        break;
+    case Id::DesignEffect:
+        request.designEffects = designEffects(option, value);
+        break;
+    case Id::Level:
+        request.level = calc::kLevels[choice(option, value,
+                                             std::array<std::string_view, 3>{"90", "95", "99"}, "is not a level")];
+        break;
+    case Id::Format:
+        request.format = std::array{Format::Text, Format::Csv, Format::Json}[choice(
+            option, value, std::array<std::string_view, 3>{"text", "csv", "json"}, "is not a format")];
+        break;
+    case Id::Help:
+        request.help = true;
+        break;
+    case Id::Version:
+        request.version = true;
+        break;
+    }
+}
+
+const Option *find(std::string_view name)
+{
+    const auto found = std::find_if(kOptions.begin(), kOptions.end(), [&](const Option &o) { return o.name == name; });
+    return found == kOptions.end() ? nullptr : &*found;
+}
+
+std::string optionList()
+{
+    std::string out;
+    for (const Option &option : kOptions)
+        out += (out.empty() ? "" : ", ") + std::string(option.name);
+    return out;
+}
+
+const Option &option(Id id)
+{
+    return kOptions[static_cast<std::size_t>(id)];
+}
+
+} // namespace
+
+Request readArguments(std::span<const std::string> words)
+{
+    Request request;
+    std::array<bool, kOptions.size()> seen{};
+
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        if (!word.starts_with('-') || word == "-")
+            throw ArgumentError(shown(word) + ": unexpected argument; each value follows its option, as in --events 5");
+
+        const std::size_t equals = word.find('=');
+        const std::string_view name = word.substr(0, equals);
+        const Option *found = name.starts_with("--") ? find(name) : nullptr;
+        if (!found)
+            throw ArgumentError(shown(name) + ": no such option; the options are " + optionList());
+        const Option &opt = *found;
+
+        std::optional<std::string_view> value;
+        if (equals != std::string_view::npos)
+            value = word.substr(equals + 1);
+        if (opt.accepts.empty()) {
+            if (value)
+                refuse(opt, "takes no value");
+        } else if (!value) {
+            // A value never starts with "--", so that is the next option and this one's value is missing.
+            if (i + 1 < words.size() && !std::string_view(words[i + 1]).starts_with("--"))
+                value = words[++i];
+        }
+        if (!opt.accepts.empty() && (!value || value->empty()))
+            refuse(opt, "needs a value: " + std::string(opt.accepts));
+
+        bool &given = seen[static_cast<std::size_t>(opt.id)];
+        if (given)
+            refuse(opt, opt.accepts.find(',') != std::string_view::npos
+                            ? "given twice; give it once, with its values separated by commas"
+                            : "given twice; give it once");
+        given = true;
+        apply(request, opt, value.value_or(""));
+    }
+
+    if (request.help || request.version)
+        return request;
+
+    for (const Id id : {Id::Events, Id::Denominator, Id::Error})
+        if (!seen[static_cast<std::size_t>(id)])
+            throw ArgumentError(std::string(option(id).name) + " is required; give " +
+                                std::string(option(id).accepts) + " (see --help)");
+
+    std::size_t plans = 1;
+    for (const std::size_t size : {request.events.size(), request.denominators.size(), request.errors.size(),
+                                   request.designEffects.size()}) {
+        plans = size > kMaxPlans ? kMaxPlans + 1 : std::min(plans * size, kMaxPlans + 1);
+    }
+    if (plans > kMaxPlans)
+        throw ArgumentError("--events, --denominator, --error, --design-effect: their lists combine to more than " +
+                            std::to_string(kMaxPlans) + " plans; give shorter lists");
+    return request;
+}
+
+} // namespace cli

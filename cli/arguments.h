@@ -1,0 +1,46 @@
+// The planner's command line, read into a request or refused with one line
+// that names the option and what it accepts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class Format { Text, Csv, Json };
+
+struct Request {
+    std::vector<std::int32_t> events;
+    std::vector<std::int32_t> denominators;
+    std::vector<std::int32_t> errors;
+    // As written, less any leading zeros, so that each one is also a JSON number.
+    std::vector<std::string> designEffects{"1.0"};
+    std::string unit = "day";
+    int level = 95;
+    Format format = Format::Text;
+    bool help = false;
+    bool version = false;
+
+    bool operator==(const Request &) const = default;
+};
+
+// Each list option's values, all together, make at most this many plans.
+inline constexpr std::size_t kMaxPlans = 10000;
+
+// what() is the reason without the program's name or a line end, on one line:
+// any byte of the user's text that would break the line is escaped.
+class ArgumentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the words after the program's name. Throws ArgumentError for
+// anything it does not accept; --help and --version excuse the options that
+// are otherwise required, not a malformed one.
+Request readArguments(std::span<const std::string> words);
+
+} // namespace cli

@@ -1,0 +1,30 @@
+#include "numbers.h"
+#include "report.h"
+
+#include "calc/samplesize.h"
+
+namespace cli {
+
+// No field can hold a comma, a quote or a line end: none is quoted.
+std::string csvReport(std::span<const calc::Plan> plans, std::string_view unit)
+{
+    std::string out = "events,denominator,unit,error,design_effect,level,method,n,unit_caption,expected_events,"
+                      "p_zero,coverage,assurance,n_assurance_80,n_assurance_90\n";
+    const std::string caption = calc::unitCaption(unit);
+    for (const calc::Plan &plan : plans) {
+        const calc::PlanInputs &in = plan.inputs;
+        const std::string inputs = wholeNumber(in.events) + ',' + wholeNumber(in.denominator) + ',' +
+                                   std::string(unit) + ',' + wholeNumber(in.error) + ',' + in.designEffect + ',' +
+                                   wholeNumber(in.level) + ',';
+        for (const calc::MethodPlan &m : plan.methods) {
+            out += inputs;
+            out += std::string(calc::methodName(m.method)) + ',' + wholeNumber(m.n) + ',' + caption + ',' +
+                   preciseNumber(m.delivery.expectedEvents) + ',' + preciseNumber(m.delivery.pZero) + ',' +
+                   preciseNumber(m.delivery.coverage) + ',' + preciseNumber(m.delivery.assurance) + ',' +
+                   wholeNumber(m.nAssurance80) + ',' + wholeNumber(m.nAssurance90) + '\n';
+        }
+    }
+    return out;
+}
+
+} // namespace cli

@@ -1,0 +1,26 @@
+#include "plans.h"
+
+namespace cli {
+
+std::vector<calc::PlanInputs> combinations(const Request &request)
+{
+    std::vector<calc::PlanInputs> out;
+    out.reserve(request.events.size() * request.denominators.size() * request.errors.size() *
+                request.designEffects.size());
+    for (const std::int32_t events : request.events)
+        for (const std::int32_t denominator : request.denominators)
+            for (const std::int32_t error : request.errors)
+                for (const std::string &designEffect : request.designEffects)
+                    out.push_back({events, error, denominator, designEffect, request.level});
+    return out;
+}
+
+std::vector<calc::Plan> computePlans(const Request &request)
+{
+    std::vector<calc::Plan> plans;
+    for (const calc::PlanInputs &inputs : combinations(request))
+        plans.push_back(calc::plan(inputs));
+    return plans;
+}
+
+} // namespace cli

@@ -1,0 +1,20 @@
+// The plans a request asks for: one per combination of its lists.
+#pragma once
+
+#include "arguments.h"
+
+#include "calc/planning.h"
+
+#include <vector>
+
+namespace cli {
+
+// Events vary slowest, then denominator, then error, and the design effect
+// fastest, each list in the order given.
+std::vector<calc::PlanInputs> combinations(const Request &request);
+
+// Every plan, computed before any is printed, so that a refusal by the core
+// leaves no partial report. Throws what calc::plan throws.
+std::vector<calc::Plan> computePlans(const Request &request);
+
+} // namespace cli
