@@ -1,0 +1,226 @@
+#include "cli/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cli::Format;
+using cli::Request;
+
+// Words split on single spaces; none of the command lines here has a blank inside a value.
+std::vector<std::string> words(const std::string &line)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t space = line.find(' ', start);
+        out.push_back(line.substr(start, space == std::string::npos ? space : space - start));
+        start = space == std::string::npos ? line.size() : space + 1;
+    }
+    return out;
+}
+
+Request read(const std::string &line)
+{
+    return cli::readArguments(words(line));
+}
+
+struct Good {
+    const char *line;
+    Request request;
+};
+
+void PrintTo(const Good &g, std::ostream *out)
+{
+    *out << "'" << g.line << "'";
+}
+
+class GoodCommandLine : public testing::TestWithParam<Good> {};
+
+TEST_P(GoodCommandLine, ReadsAsExpected)
+{
+    const Request request = read(GetParam().line);
+    const Request &want = GetParam().request;
+    EXPECT_EQ(request.events, want.events);
+    EXPECT_EQ(request.denominators, want.denominators);
+    EXPECT_EQ(request.errors, want.errors);
+    EXPECT_EQ(request.designEffects, want.designEffects);
+    EXPECT_EQ(request.unit, want.unit);
+    EXPECT_EQ(request.level, want.level);
+    EXPECT_EQ(request.format, want.format);
+    EXPECT_EQ(request.help, want.help);
+    EXPECT_EQ(request.version, want.version);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GoodCommandLine, testing::Values(
+    Good{"--events 1 --denominator 10000 --error 1",
+         {.events = {1}, .denominators = {10000}, .errors = {1}}},
+    Good{"--events=5 --denominator=1000 --error=2 --design-effect=2.0",
+         {.events = {5}, .denominators = {1000}, .errors = {2}, .designEffects = {"2.0"}}},
+    // The options' order on the line does not matter.
+    Good{"--format json --level 99 --error 500 --unit week --denominator 2147483647 --events 1000",
+         {.events = {1000}, .denominators = {2147483647}, .errors = {500}, .unit = "week", .level = 99,
+          .format = Format::Json}},
+    Good{"--events 3 --denominator 1 --error 1 --unit month --level 90 --format csv",
+         {.events = {3}, .denominators = {1}, .errors = {1}, .unit = "month", .level = 90, .format = Format::Csv}},
+    Good{"--events 3 --denominator 100 --error 7 --unit year --level 95 --format text",
+         {.events = {3}, .denominators = {100}, .errors = {7}, .unit = "year"}},
+    Good{"--events 1,5,1000 --denominator 100,200,300 --error 500,1 --design-effect 1.23,9.5,1,1.0000",
+         {.events = {1, 5, 1000}, .denominators = {100, 200, 300}, .errors = {500, 1},
+          .designEffects = {"1.23", "9.5", "1", "1.0000"}}},
+    // Leading zeros are read away; the design effect loses them so that JSON can echo it.
+    Good{"--events 007 --denominator 0010000 --error 01 --design-effect 01.50",
+         {.events = {7}, .denominators = {10000}, .errors = {1}, .designEffects = {"1.50"}}},
+    // A group after a comma that does not start with 0 is the next denominator.
+    Good{"--events 1 --denominator 2,500 --error 1",
+         {.events = {1}, .denominators = {2, 500}, .errors = {1}}},
+    Good{"--events 1 --denominator 10000 --error 1 --design-effect 9.5000000000000000000000",
+         {.events = {1}, .denominators = {10000}, .errors = {1}, .designEffects = {"9.5000000000000000000000"}}},
+    // --help and --version excuse the required options, not a bad one.
+    Good{"--help", {.help = true}},
+    Good{"--version", {.version = true}},
+    Good{"--events 2 --help --version", {.events = {2}, .help = true, .version = true}}));
+
+struct Bad {
+    const char *line;
+    const char *start;     // what the message starts with: the option, or the stray word
+    const char *contains;  // what it says about it
+};
+
+void PrintTo(const Bad &b, std::ostream *out)
+{
+    *out << "'" << b.line << "'";
+}
+
+class BadCommandLine : public testing::TestWithParam<Bad> {};
+
+TEST_P(BadCommandLine, IsRefusedWithOneLineNamingTheOption)
+{
+    try {
+        read(GetParam().line);
+        ADD_FAILURE() << "accepted";
+    } catch (const cli::ArgumentError &e) {
+        const std::string message = e.what();
+        EXPECT_TRUE(message.starts_with(GetParam().start)) << message;
+        EXPECT_NE(message.find(GetParam().contains), std::string::npos) << message;
+        EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
+    }
+}
+
+#define GOOD "--events 1 --denominator 10000 --error 1 "
+
+INSTANTIATE_TEST_SUITE_P(Missing, BadCommandLine, testing::Values(
+    Bad{"", "--events is required", "whole numbers from 1 to 1000"},
+    Bad{"--events 1 --error 1", "--denominator is required", "1 to 2147483647"},
+    Bad{"--events 1 --denominator 10000", "--error is required", "1 to 500"},
+    Bad{"--events", "--events: needs a value", "from 1 to 1000"},
+    Bad{"--events --denominator 10000 --error 1", "--events: needs a value", ""},
+    Bad{"--events= --denominator 10000 --error 1", "--events: needs a value", ""},
+    Bad{GOOD "--unit", "--unit: needs a value", "day, week, month or year"}));
+
+INSTANTIATE_TEST_SUITE_P(Malformed, BadCommandLine, testing::Values(
+    Bad{"--events x --denominator 10000 --error 1", "--events: x is not a whole number", "from 1 to 1000"},
+    Bad{"--events 1.5 --denominator 10000 --error 1", "--events: 1.5 is not a whole number", ""},
+    Bad{"--events -1 --denominator 10000 --error 1", "--events: -1 is not a whole number", ""},
+    Bad{"--events +1 --denominator 10000 --error 1", "--events: +1 is not a whole number", ""},
+    Bad{"--events 1,,2 --denominator 10000 --error 1", "--events: 1,,2 has an empty item", ""},
+    Bad{"--events 1, --denominator 10000 --error 1", "--events: 1, has an empty item", ""},
+    Bad{"--events 1 --denominator 1e4 --error 1", "--denominator: 1e4 is not a whole number", "digits only"},
+    Bad{"--events 1 --denominator 0x10 --error 1", "--denominator: 0x10 is not a whole number", ""},
+    Bad{"--events 1 --denominator 10000 --error one", "--error: one is not a whole number", "1 to 500"},
+    Bad{GOOD "--design-effect .5", "--design-effect: .5 is not a plain decimal", "1.0 to 9.5"},
+    Bad{GOOD "--design-effect 1.", "--design-effect: 1. is not a plain decimal", ""},
+    Bad{GOOD "--design-effect 1e0", "--design-effect: 1e0 is not a plain decimal", ""},
+    Bad{GOOD "--design-effect 1.0,2,x", "--design-effect: x is not a plain decimal", ""},
+    Bad{GOOD "--unit days", "--unit: days is not a unit", "give day, week, month or year"},
+    Bad{GOOD "--unit Day", "--unit: Day is not a unit", ""},
+    Bad{GOOD "--level 97", "--level: 97 is not a level; give 90, 95 or 99", ""},
+    Bad{GOOD "--level 95.0", "--level: 95.0 is not a level", ""},
+    Bad{GOOD "--format xml", "--format: xml is not a format", "text, csv or json"}));
+
+INSTANTIATE_TEST_SUITE_P(OutOfRange, BadCommandLine, testing::Values(
+    Bad{"--events 0 --denominator 10000 --error 1", "--events: 0 is out of range", "from 1 to 1000"},
+    Bad{"--events 1001 --denominator 10000 --error 1", "--events: 1001 is out of range", ""},
+    Bad{"--events 5,99999999999999999999 --denominator 10000 --error 1",
+        "--events: 99999999999999999999 is out of range", ""},
+    Bad{"--events 1 --denominator 0 --error 1", "--denominator: 0 is out of range", ""},
+    Bad{"--events 1 --denominator 2147483648 --error 1", "--denominator: 2147483648 is out of range", ""},
+    Bad{"--events 1 --denominator 10000 --error 0", "--error: 0 is out of range", ""},
+    Bad{"--events 1 --denominator 10000 --error 501", "--error: 501 is out of range", ""},
+    Bad{GOOD "--design-effect 0.99", "--design-effect: 0.99 is out of range", "1.0 to 9.5"},
+    Bad{GOOD "--design-effect 9.51", "--design-effect: 9.51 is out of range", ""},
+    Bad{GOOD "--design-effect 2.0,10", "--design-effect: 10 is out of range", ""}));
+
+// Thousands separators are refused with the number as it should be written.
+INSTANTIATE_TEST_SUITE_P(Thousands, BadCommandLine, testing::Values(
+    Bad{"--events 1 --denominator 10,000 --error 1", "--denominator: 10,000",
+        "write the denominator as digits only, e.g. 10000"},
+    Bad{"--events 1 --denominator 1,000,000 --error 1", "--denominator: 1,000,000", "e.g. 1000000"},
+    Bad{"--events 1 --denominator 2,050 --error 1", "--denominator: 2,050", "e.g. 2050"}));
+
+INSTANTIATE_TEST_SUITE_P(Options, BadCommandLine, testing::Values(
+    Bad{GOOD "--bogus", "--bogus: no such option", "--events, --denominator"},
+    Bad{GOOD "--bogus=3", "--bogus: no such option", ""},
+    Bad{GOOD "--Events 1", "--Events: no such option", ""},
+    Bad{GOOD "-e 1", "-e: no such option", ""},
+    Bad{GOOD "--", "--: no such option", ""},
+    Bad{GOOD "--event 1", "--event: no such option", ""},
+    Bad{GOOD "--events 2", "--events: given twice", "separated by commas"},
+    Bad{GOOD "--unit day --unit week", "--unit: given twice", ""},
+    Bad{"--help --help", "--help: given twice", ""},
+    Bad{"--help=yes", "--help: takes no value", ""},
+    Bad{"--version=1", "--version: takes no value", ""},
+    Bad{"--help --events 0", "--events: 0 is out of range", ""},
+    Bad{GOOD "5", "5: unexpected argument", "--events 5"},
+    Bad{GOOD "-", "-: unexpected argument", ""},
+    Bad{"--help extra", "extra: unexpected argument", ""},
+    Bad{"--events 1 2 --denominator 10000 --error 1", "2: unexpected argument", ""}));
+
+TEST(ArgumentMessages, EscapeControlBytesAndShortenLongValues)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--unit", "da\ny"}, "--unit: da\\x0Ay is not a unit"},
+        {{"--unit", "a\rb\tc\x7F"}, "--unit: a\\x0Db\\x09c\\x7F is not a unit"},
+        {{"--format", std::string(100, 'x')}, "--format: " + std::string(40, 'x') + "... is not a format"},
+        // Cut before a character, not through it: 39 bytes, then the 2-byte "±".
+        {{"--format", std::string(39, 'x') + "\xC2\xB1" + "yz"}, "--format: " + std::string(39, 'x') + "..."},
+        {{"--bogus\n"}, "--bogus\\x0A: no such option"},
+        {{"--events", "1", ""}, "\"\": unexpected argument"},
+    };
+    for (const auto &[line, start] : cases) {
+        try {
+            cli::readArguments(line);
+            ADD_FAILURE() << start << ": accepted";
+        } catch (const cli::ArgumentError &e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(start)) << e.what();
+        }
+    }
+}
+
+TEST(ArgumentLists, CombineToAtMostTheLimit)
+{
+    // 100 events and 100 denominators make 10000 plans, one more denominator too many.
+    std::string events, denominators;
+    for (int i = 1; i <= 100; ++i) {
+        events += (i > 1 ? "," : "") + std::to_string(i);
+        denominators += (i > 1 ? "," : "") + std::to_string(1000 + i);
+    }
+    const Request at = cli::readArguments(std::vector<std::string>{
+        "--events", events, "--denominator", denominators, "--error", "1"});
+    EXPECT_EQ(at.events.size() * at.denominators.size(), cli::kMaxPlans);
+
+    try {
+        cli::readArguments(std::vector<std::string>{"--events", events, "--denominator", denominators + ",7",
+                                                    "--error", "1"});
+        ADD_FAILURE() << "10100 plans accepted";
+    } catch (const cli::ArgumentError &e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("--events, --denominator, --error, --design-effect:"))
+            << e.what();
+    }
+}
+
+} // namespace

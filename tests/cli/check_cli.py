@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""The built vornaquist-cli from outside: what scripts read of it (JSON and
+CSV, parsed here), the text table, refusals, help, version and the install.
+
+    check_cli.py --program PATH --source ROOT [--emulator WORD]...
+                 [--cmake CMAKE --build DIR --scratch DIR] CHECK
+
+CHECK is one of the TestCase classes below.
+"""
+import argparse
+import csv
+import gzip
+import io
+import json
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+ARGS = None
+
+FIRST = ["--events", "1", "--denominator", "10000", "--error", "1"]
+SECOND = ["--events", "5", "--denominator", "1000", "--error", "2", "--design-effect", "2.0"]
+
+# The planning method's worked examples at 95%, as published with it:
+# method, N, expected events (2 decimals), coverage (6 decimals),
+# P(no event) and its last digit's half, assurance (6 decimals), N for 80%, N for 90%.
+WORKED = {
+    tuple(FIRST): [
+        ("normal", 38416, 3.84, 0.894007, 0.0214592, 5e-8, 0.465012, 51857, 58800),
+        ("score", 46373, 4.64, 0.943354, 0.00968381, 5e-9, 0.506257, 58671, 64889),
+        ("exact", 50390, 5.04, 0.979103, 0.00648023, 5e-9, 0.609118, 64848, 70955)],
+    tuple(SECOND): [
+        ("normal", 9604, 48.02, 0.930727, 3.74e-11, 5e-14, 0.553190, 11260, 11923),
+        ("score", 9974, 49.87, 0.944237, 1.48e-11, 5e-14, 0.478574, 11423, 12234),
+        ("exact", 10697, 53.49, 0.958775, 2.43e-12, 5e-15, 0.494198, 12149, 12947)],
+}
+
+PLAN_KEYS = ["events", "denominator", "unit", "error", "design_effect", "level", "n", "unit_caption",
+             "methods", "notes"]
+METHOD_KEYS = ["method", "n", "expected_events", "p_zero", "coverage", "assurance", "n_assurance_80",
+               "n_assurance_90"]
+CSV_HEADER = ["events", "denominator", "unit", "error", "design_effect", "level", "method", "n", "unit_caption",
+              "expected_events", "p_zero", "coverage", "assurance", "n_assurance_80", "n_assurance_90"]
+OPTIONS = ["--events", "--denominator", "--unit", "--error", "--design-effect", "--level", "--format", "--help",
+           "--version"]
+
+# z at each level: the standard normal's quantiles (to a double), 1.96 as the window has it at 95%;
+# the N checked below lie far enough from whole numbers for either neighbouring double.
+Z = {90: 1.6448536269514727, 95: 1.96, 99: 2.5758293035489004}
+
+
+def run(*words):
+    done = subprocess.run(ARGS.emulator + [ARGS.program, *words], capture_output=True, timeout=240)
+    return done.returncode, done.stdout, done.stderr
+
+
+def output(test, *words):
+    status, out, err = run(*words)
+    test.assertEqual(status, 0, err.decode("utf-8", "replace"))
+    test.assertEqual(err, b"")
+    return out.decode("utf-8")
+
+
+class Json(unittest.TestCase):
+    def test_worked_examples(self):
+        for words, methods in WORKED.items():
+            with self.subTest(words=" ".join(words)):
+                document = json.loads(output(self, *words, "--format", "json"))
+                self.assertEqual(list(document), ["plans"])
+                self.assertEqual(len(document["plans"]), 1)
+                plan = document["plans"][0]
+                self.assertEqual(list(plan), PLAN_KEYS)
+                self.assertEqual([plan["events"], plan["denominator"], plan["unit"], plan["error"], plan["level"]],
+                                 [int(words[1]), int(words[3]), "day", int(words[5]), 95])
+                self.assertEqual(plan["design_effect"], float(words[7]) if len(words) > 6 else 1.0)
+                self.assertEqual(plan["unit_caption"], "person-days")
+                self.assertEqual(plan["n"], methods[0][1])
+                self.assertTrue(all(isinstance(note, str) and note for note in plan["notes"]), plan["notes"])
+                self.assertEqual(len(plan["methods"]), 3)
+                for got, (name, n, expected, coverage, p_zero, p_zero_half, assurance, n80, n90) in zip(
+                        plan["methods"], methods):
+                    self.assertEqual(list(got), METHOD_KEYS)
+                    for key in ("n", "n_assurance_80", "n_assurance_90"):
+                        self.assertIs(type(got[key]), int, key)
+                    self.assertEqual([got["method"], got["n"], got["n_assurance_80"], got["n_assurance_90"]],
+                                     [name, n, n80, n90])
+                    self.assertAlmostEqual(got["expected_events"], expected, delta=0.005 + 1e-9)
+                    self.assertAlmostEqual(got["coverage"], coverage, delta=5e-7)
+                    self.assertAlmostEqual(got["p_zero"], p_zero, delta=p_zero_half)
+                    self.assertAlmostEqual(got["assurance"], assurance, delta=5e-7)
+
+    def test_list_sweep_order_and_inputs_reach_every_plan(self):
+        events, denominators, errors, effects = [1, 5], [1000], [2, 3], ["1.5", "02.25"]
+        for level, unit in ((90, "week"), (99, "year")):
+            text = output(self, "--events", "1,5", "--denominator", "1000", "--error", "2,3",
+                          "--design-effect", "1.5,02.25", "--level", str(level), "--unit", unit, "--format", "json")
+            # The design effect is echoed as a number, its leading zero gone.
+            self.assertIn('"design_effect": 2.25,', text)
+            plans = json.loads(text)["plans"]
+            order = [(e, d, h, float(x)) for e in events for d in denominators for h in errors for x in effects]
+            self.assertEqual([(p["events"], p["denominator"], p["error"], p["design_effect"]) for p in plans], order)
+            z = Z[level]
+            for plan in plans:
+                with self.subTest(level=level, plan=plan["events"], error=plan["error"], D=plan["design_effect"]):
+                    self.assertEqual((plan["level"], plan["unit"], plan["unit_caption"]),
+                                     (level, unit, "person-%ss" % unit))
+                    rate = plan["events"] / plan["denominator"]
+                    half = plan["error"] / plan["denominator"]
+                    effect = plan["design_effect"]
+                    normal = effect * z * z * rate / half ** 2
+                    score = effect * z * z * (rate + math.sqrt(rate ** 2 + half ** 2)) / (2 * half ** 2)
+                    for t in (normal, score):   # no whole number within rounding of these
+                        self.assertGreater(abs(t - round(t)), 1e-6)
+                    self.assertEqual([m["method"] for m in plan["methods"]], ["normal", "score", "exact"])
+                    self.assertEqual(plan["n"], plan["methods"][0]["n"])
+                    self.assertEqual(plan["methods"][0]["n"], math.ceil(normal))
+                    self.assertEqual(plan["methods"][1]["n"], math.ceil(score))
+                    for m in plan["methods"]:
+                        self.assertAlmostEqual(m["expected_events"], rate * m["n"], delta=1e-9 * rate * m["n"])
+                        self.assertAlmostEqual(m["p_zero"], math.exp(-rate * m["n"] / effect),
+                                               delta=1e-10 * math.exp(-rate * m["n"] / effect))
+
+
+class Csv(unittest.TestCase):
+    def test_header_then_one_row_per_plan_and_method_equal_to_the_json(self):
+        words = ["--events", "1,5", "--denominator", "10000,1000", "--error", "1,2", "--design-effect", "2.0,1.0"]
+        status, raw, err = run(*words, "--format", "csv")
+        self.assertEqual((status, err), (0, b""))
+        self.assertNotIn(b"\r", raw)
+        rows = list(csv.reader(io.StringIO(raw.decode("utf-8"))))
+        self.assertEqual(rows[0], CSV_HEADER)
+        plans = json.loads(output(self, *words, "--format", "json"))["plans"]
+        self.assertEqual(len(rows) - 1, 3 * len(plans))
+        for i, row in enumerate(rows[1:]):
+            plan, method = plans[i // 3], plans[i // 3]["methods"][i % 3]
+            record = dict(zip(CSV_HEADER, row))
+            self.assertEqual(len(row), len(CSV_HEADER))
+            for key in ("events", "denominator", "unit", "error", "level", "unit_caption"):
+                self.assertEqual(record[key], str(plan[key]), key)
+            self.assertEqual(float(record["design_effect"]), plan["design_effect"])
+            for key in METHOD_KEYS:
+                if isinstance(method[key], float):
+                    self.assertEqual(float(record[key]), method[key], key)
+                else:
+                    self.assertEqual(record[key], str(method[key]), key)
+
+    def test_worked_examples(self):
+        for words, methods in WORKED.items():
+            rows = list(csv.DictReader(io.StringIO(output(self, *words, "--format", "csv"))))
+            self.assertEqual([(r["method"], int(r["n"]), int(r["n_assurance_80"]), int(r["n_assurance_90"]))
+                              for r in rows], [(m[0], m[1], m[7], m[8]) for m in methods])
+
+
+class Text(unittest.TestCase):
+    def test_heading_table_and_notes(self):
+        for words, methods in WORKED.items():
+            text = output(self, *words)
+            lines = text.split("\n")
+            effect = words[7] if len(words) > 6 else "1.0"
+            self.assertEqual(lines[0], "%s per %s per day \u00b1 %s, design effect %s, 95%% interval"
+                             % (words[1], words[3], words[5], effect))
+            self.assertEqual(lines[1], "")
+            self.assertEqual(lines[2].split("  ")[:3], ["method", "N (person-days)", "expected events"])
+            # Every number ends under the end of its column's heading.
+            ends = [m.end() for m in re.finditer(r"\S+(?: \S+)*", lines[2])][1:]
+            for row, method in zip(lines[3:6], methods):
+                self.assertEqual(row.split()[0:2], [method[0], str(method[1])])
+                self.assertEqual(row.split()[-2:], [str(method[7]), str(method[8])])
+                self.assertEqual([m.end() for m in re.finditer(r"\S+", row)][1:], ends, row)
+            notes = json.loads(output(self, *words, "--format", "json"))["plans"][0]["notes"]
+            for note in notes:
+                self.assertIn("\n" + note + "\n", text)
+            self.assertTrue(text.endswith("\n") and not text.endswith("\n\n"))
+
+
+class Refusals(unittest.TestCase):
+    CASES = [
+        (FIRST + ["--level", "97"], "--level: 97 is not a level; give 90, 95 or 99"),
+        (["--events", "1", "--denominator", "10,000", "--error", "1"], "--denominator: 10,000: write the denominator as digits only, e.g. 10000"),
+        (["--events", "0", "--denominator", "10000", "--error", "1"], "--events: 0 is out of range"),
+        (["--events", "1", "--denominator", "10000"], "--error is required"),
+        (FIRST + ["--unit", "fortnight"], "--unit: fortnight is not a unit"),
+        (FIRST + ["--design-effect", "9.6"], "--design-effect: 9.6 is out of range"),
+        (FIRST + ["--format"], "--format: needs a value"),
+        (FIRST + ["--error", "2"], "--error: given twice"),
+        (FIRST + ["--colour"], "--colour: no such option"),
+        (FIRST + ["x\ny"], "x\\x0Ay: unexpected argument"),
+    ]
+
+    def test_one_line_on_stderr_nothing_on_stdout_status_2(self):
+        for words, start in self.CASES:
+            with self.subTest(words=" ".join(words)):
+                status, out, err = run(*words)
+                self.assertEqual(status, 2)
+                self.assertEqual(out, b"")
+                text = err.decode("utf-8")
+                self.assertEqual(text.count("\n"), 1, text)
+                self.assertTrue(text.endswith("\n"), text)
+                self.assertTrue(text.startswith("vornaquist-cli: " + start), text)
+
+
+class HelpAndVersion(unittest.TestCase):
+    def test_help_names_every_option_and_the_manual_page_too(self):
+        text = output(self, "--help")
+        self.assertTrue(text.startswith("Usage: vornaquist-cli "))
+        named = sorted(set(re.findall(r"^ +(--[a-z-]+)", text, re.M)))
+        self.assertEqual(named, sorted(OPTIONS))
+        with open(os.path.join(ARGS.source, "cli", "vornaquist-cli.1"), encoding="utf-8") as page:
+            manual = page.read().replace("\\-", "-")
+        for option in OPTIONS:
+            self.assertIn(option, manual)
+        # Both say in which order lists combine.
+        self.assertIn("design effect\nfastest", text)
+        self.assertIn("then design effect\nfastest", manual)
+
+    def test_version_is_the_projects(self):
+        with open(os.path.join(ARGS.source, "CMakeLists.txt"), encoding="utf-8") as top:
+            version = re.search(r"project\(VornaQuist VERSION ([0-9.]+)", top.read()).group(1)
+        self.assertEqual(output(self, "--version"), "vornaquist-cli %s\n" % version)
+
+
+class Install(unittest.TestCase):
+    def test_program_and_manual_page(self):
+        shutil.rmtree(ARGS.scratch, ignore_errors=True)
+        prefix = os.path.join(ARGS.scratch, "prefix")
+        subprocess.run([ARGS.cmake, "--install", ARGS.build, "--prefix", prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        program = os.path.join(prefix, "bin", "vornaquist-cli")
+        self.assertTrue(os.access(program, os.X_OK), program)
+        done = subprocess.run([program, "--version"], capture_output=True, check=True)
+        self.assertTrue(done.stdout.startswith(b"vornaquist-cli "))
+        with gzip.open(os.path.join(prefix, "share", "man", "man1", "vornaquist-cli.1.gz")) as installed, \
+                open(os.path.join(ARGS.source, "cli", "vornaquist-cli.1"), "rb") as source:
+            self.assertEqual(installed.read(), source.read())
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--emulator", action="append", default=[], help="a word of the command that runs it")
+    parser.add_argument("--cmake")
+    parser.add_argument("--build")
+    parser.add_argument("--scratch")
+    parser.add_argument("check")
+    ARGS = parser.parse_args()
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[ARGS.check])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,163 @@
+// The planner from command line to output, in process, against the worked
+// examples of the planning method (95%, figures as published with it).
+#include "cli/program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(std::vector<std::string> words)
+{
+    Outcome o;
+    o.status = cli::run(words, o.out, o.err);
+    return o;
+}
+
+std::vector<std::string> split(const std::string &text, char separator)
+{
+    std::vector<std::string> out;
+    std::stringstream stream(text);
+    for (std::string field; std::getline(stream, field, separator);)
+        out.push_back(field);
+    return out;
+}
+
+struct Worked {
+    const char *method;
+    std::int64_t n;
+    double expectedEvents;   // to 2 decimals
+    double coverage;         // to 6 decimals
+    double pZero;            // to the digits given
+    double pZeroTolerance;
+    double assurance;        // to 6 decimals
+    std::int64_t n80;
+    std::int64_t n90;
+};
+
+struct Example {
+    std::vector<std::string> words;
+    std::vector<Worked> methods;
+};
+
+const std::vector<Example> kExamples = {
+    {{"--events", "1", "--denominator", "10000", "--error", "1"},
+     {{"normal", 38416, 3.84, 0.894007, 0.0214592, 5e-8, 0.465012, 51857, 58800},
+      {"score", 46373, 4.64, 0.943354, 0.00968381, 5e-9, 0.506257, 58671, 64889},
+      {"exact", 50390, 5.04, 0.979103, 0.00648023, 5e-9, 0.609118, 64848, 70955}}},
+    {{"--events", "5", "--denominator", "1000", "--error", "2", "--design-effect", "2.0"},
+     {{"normal", 9604, 48.02, 0.930727, 3.74e-11, 5e-14, 0.553190, 11260, 11923},
+      {"score", 9974, 49.87, 0.944237, 1.48e-11, 5e-14, 0.478574, 11423, 12234},
+      {"exact", 10697, 53.49, 0.958775, 2.43e-12, 5e-15, 0.494198, 12149, 12947}}},
+};
+
+TEST(Program, CsvCarriesTheWorkedExamples)
+{
+    for (const Example &example : kExamples) {
+        std::vector<std::string> words = example.words;
+        words.insert(words.end(), {"--format", "csv"});
+        const Outcome o = run(words);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        const std::vector<std::string> lines = split(o.out, '\n');
+        ASSERT_EQ(lines.size(), 1 + example.methods.size()) << o.out;
+        const std::vector<std::string> header = split(lines[0], ',');
+        for (std::size_t m = 0; m < example.methods.size(); ++m) {
+            const Worked &w = example.methods[m];
+            SCOPED_TRACE(example.words[1] + " per " + example.words[3] + ", " + w.method);
+            const std::vector<std::string> fields = split(lines[m + 1], ',');
+            ASSERT_EQ(fields.size(), header.size()) << lines[m + 1];
+            std::map<std::string, std::string> row;
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                row[header[f]] = fields[f];
+            EXPECT_EQ(row["method"], w.method);
+            EXPECT_EQ(row["n"], std::to_string(w.n));
+            // Half the last digit given, and a hair for a value that lies on the half.
+            EXPECT_NEAR(std::strtod(row["expected_events"].c_str(), nullptr), w.expectedEvents, 0.005 + 1e-9);
+            EXPECT_NEAR(std::strtod(row["coverage"].c_str(), nullptr), w.coverage, 5e-7);
+            EXPECT_NEAR(std::strtod(row["p_zero"].c_str(), nullptr), w.pZero, w.pZeroTolerance);
+            EXPECT_NEAR(std::strtod(row["assurance"].c_str(), nullptr), w.assurance, 5e-7);
+            EXPECT_EQ(row["n_assurance_80"], std::to_string(w.n80));
+            EXPECT_EQ(row["n_assurance_90"], std::to_string(w.n90));
+        }
+    }
+}
+
+TEST(Program, TextShowsTheWorkedExamplesAsThePublishedTableRoundsThem)
+{
+    const Outcome o = run(kExamples[0].words);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(o.out.starts_with("1 per 10000 per day \xC2\xB1 1, design effect 1.0, 95% interval\n\n")) << o.out;
+    for (const char *row : {"normal            38416             3.84  0.894007    0.0214592   0.465012"
+                            "                51857                58800\n",
+                            "score             46373             4.64  0.943354   0.00968381   0.506257"
+                            "                58671                64889\n",
+                            "exact             50390             5.04  0.979103   0.00648023   0.609118"
+                            "                64848                70955\n"})
+        EXPECT_NE(o.out.find(row), std::string::npos) << row << "\nnot in\n" << o.out;
+
+    // The second's P(no event) has more digits than published: its rows up to the coverage.
+    const Outcome second = run(kExamples[1].words);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(second.out.starts_with("5 per 1000 per day \xC2\xB1 2, design effect 2.0, 95% interval\n\n"));
+    for (const char *row : {"\nnormal             9604            48.02  0.930727  ",
+                            "\nscore              9974            49.87  0.944237  ",
+                            "\nexact             10697            53.49  0.958775  "})
+        EXPECT_NE(second.out.find(row), std::string::npos) << row << "\nnot in\n" << second.out;
+}
+
+TEST(Program, HelpAndVersionGoToStandardOutput)
+{
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with("Usage: vornaquist-cli ")) << help.out;
+    for (const char *option : {"--events", "--denominator", "--unit", "--error", "--design-effect", "--level",
+                               "--format", "--help", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_TRUE(version.out.starts_with("vornaquist-cli ")) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
+}
+
+TEST(Program, RefusalIsOneLineOnStandardErrorAloneWithStatus2)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--events", "1", "--denominator", "10000", "--error", "1", "--level", "97"},
+         "vornaquist-cli: --level: 97 is not a level; give 90, 95 or 99\n"},
+        {{"--events", "1", "--denominator", "10,000", "--error", "1"},
+         "vornaquist-cli: --denominator: 10,000: write the denominator as digits only, e.g. 10000 "
+         "(a comma separates one denominator from the next)\n"},
+        {{"--events", "1", "--error", "1"},
+         "vornaquist-cli: --denominator is required; give whole numbers from 1 to 2147483647, digits only, "
+         "separated by commas (see --help)\n"},
+        {{"--events", "1", "--denominator", "10000", "--error", "1", "--unit=fortnight"},
+         "vornaquist-cli: --unit: fortnight is not a unit; give day, week, month or year\n"},
+        {{"--events", "1", "--denominator", "10000", "--error", "1", "1"},
+         "vornaquist-cli: 1: unexpected argument; each value follows its option, as in --events 5\n"},
+    };
+    for (const auto &[words, line] : cases) {
+        const Outcome o = run(words);
+        EXPECT_EQ(o.status, 2) << line;
+        EXPECT_EQ(o.out, "") << line;
+        EXPECT_EQ(o.err, line);
+    }
+}
+
+} // namespace

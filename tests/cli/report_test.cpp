@@ -1,0 +1,209 @@
+// The three reports of plans whose figures are set here, so that every
+// expected character follows from them alone.
+#include "cli/numbers.h"
+#include "cli/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+calc::MethodPlan methodPlan(calc::Method method, std::int64_t n, calc::Delivery delivery, std::int64_t n80,
+                            std::int64_t n90)
+{
+    calc::MethodPlan m;
+    m.method = method;
+    m.n = n;
+    m.delivery = delivery;
+    m.nAssurance80 = n80;
+    m.nAssurance90 = n90;
+    return m;
+}
+
+calc::Plan firstPlan()
+{
+    calc::Plan plan;
+    plan.inputs = {1, 1, 10000, "1.0", 95};
+    plan.methods = {
+        methodPlan(calc::Method::Normal, 38416, {3.8416, 0.0214592391, 0.89400749, 0.46501164}, 51857, 58800),
+        methodPlan(calc::Method::Score, 46373, {4.6373, 0.00968381, 0.943354, 0.506257}, 58671, 64889),
+        methodPlan(calc::Method::Exact, 50390, {5.039, 3.74123456789e-11, 0.979103, 0.609118}, 64848, 70955)};
+    plan.notes = {"Fewer than 10 events are expected at the normal N.", "A \"quoted\" word and a back\\slash."};
+    return plan;
+}
+
+// Fewer than one event expected, no notes, another unit and level.
+calc::Plan secondPlan()
+{
+    calc::Plan plan;
+    plan.inputs = {5, 2, 1000, "2.50", 90};
+    plan.methods = {methodPlan(calc::Method::Normal, 7, {0.0123456, 0.5, 0.25, 0.125}, 8, 9),
+                    methodPlan(calc::Method::Score, 10, {0.05, 0.5, 0.25, 0.125}, 11, 12),
+                    methodPlan(calc::Method::Exact, 100, {1.005, 0.5, 0.25, 0.125}, 101, 1002)};
+    return plan;
+}
+
+TEST(TextReport, HeadingTableAndNotesPerPlan)
+{
+    const std::vector<calc::Plan> plans{firstPlan()};
+    EXPECT_EQ(cli::textReport(plans, "day"),
+              "1 per 10000 per day \xC2\xB1 1, design effect 1.0, 95% interval\n"
+              "\n"
+              "method  N (person-days)  expected events  coverage  P(no event)  assurance  N for 80% assurance  "
+              "N for 90% assurance\n"
+              "normal            38416             3.84  0.894007    0.0214592   0.465012                51857  "
+              "              58800\n"
+              "score             46373             4.64  0.943354   0.00968381   0.506257                58671  "
+              "              64889\n"
+              "exact             50390             5.04  0.979103  3.74123e-11   0.609118                64848  "
+              "              70955\n"
+              "\n"
+              "Fewer than 10 events are expected at the normal N.\n"
+              "A \"quoted\" word and a back\\slash.\n");
+}
+
+TEST(TextReport, PlansAreSeparatedByOneBlankLineAndTheUnitNamesTheColumn)
+{
+    const std::vector<calc::Plan> plans{firstPlan(), secondPlan()};
+    const std::string text = cli::textReport(plans, "week");
+    const std::string second = "\n\n5 per 1000 per week \xC2\xB1 2, design effect 2.50, 90% interval\n\n"
+                               "method  N (person-weeks)  expected events  coverage  P(no event)  assurance  "
+                               "N for 80% assurance  N for 90% assurance\n"
+                               "normal                 7           0.0123  0.250000          0.5   0.125000  "
+                               "                  8                    9\n"
+                               "score                 10             0.05  0.250000          0.5   0.125000  "
+                               "                 11                   12\n"
+                               "exact                100             1.01  0.250000          0.5   0.125000  "
+                               "                101                 1002\n";
+    ASSERT_GE(text.size(), second.size());
+    EXPECT_EQ(text.substr(text.size() - second.size()), second);
+    EXPECT_TRUE(text.starts_with("1 per 10000 per week \xC2\xB1 1,"));
+}
+
+TEST(CsvReport, HeaderThenOneLinePerPlanAndMethod)
+{
+    const std::vector<calc::Plan> plans{firstPlan(), secondPlan()};
+    EXPECT_EQ(cli::csvReport(plans, "day"),
+              "events,denominator,unit,error,design_effect,level,method,n,unit_caption,expected_events,p_zero,"
+              "coverage,assurance,n_assurance_80,n_assurance_90\n"
+              "1,10000,day,1,1.0,95,normal,38416,person-days,3.8416,0.0214592391,0.89400749,0.46501164,51857,58800\n"
+              "1,10000,day,1,1.0,95,score,46373,person-days,4.6373,0.00968381,0.943354,0.506257,58671,64889\n"
+              "1,10000,day,1,1.0,95,exact,50390,person-days,5.039,3.74123456789e-11,0.979103,0.609118,64848,70955\n"
+              "5,1000,day,2,2.50,90,normal,7,person-days,0.0123456,0.5,0.25,0.125,8,9\n"
+              "5,1000,day,2,2.50,90,score,10,person-days,0.05,0.5,0.25,0.125,11,12\n"
+              "5,1000,day,2,2.50,90,exact,100,person-days,1.005,0.5,0.25,0.125,101,1002\n");
+}
+
+TEST(JsonReport, OnePlanWithItsMethodsAndEscapedNotes)
+{
+    const std::vector<calc::Plan> plans{firstPlan()};
+    EXPECT_EQ(cli::jsonReport(plans, "day"),
+              "{\"plans\": [\n"
+              "  {\"events\": 1, \"denominator\": 10000, \"unit\": \"day\", \"error\": 1, \"design_effect\": 1.0, "
+              "\"level\": 95,\n"
+              "   \"n\": 38416, \"unit_caption\": \"person-days\",\n"
+              "   \"methods\": [\n"
+              "    {\"method\": \"normal\", \"n\": 38416, \"expected_events\": 3.8416, \"p_zero\": 0.0214592391, "
+              "\"coverage\": 0.89400749, \"assurance\": 0.46501164, \"n_assurance_80\": 51857, "
+              "\"n_assurance_90\": 58800},\n"
+              "    {\"method\": \"score\", \"n\": 46373, \"expected_events\": 4.6373, \"p_zero\": 0.00968381, "
+              "\"coverage\": 0.943354, \"assurance\": 0.506257, \"n_assurance_80\": 58671, "
+              "\"n_assurance_90\": 64889},\n"
+              "    {\"method\": \"exact\", \"n\": 50390, \"expected_events\": 5.039, \"p_zero\": 3.74123456789e-11, "
+              "\"coverage\": 0.979103, \"assurance\": 0.609118, \"n_assurance_80\": 64848, "
+              "\"n_assurance_90\": 70955}],\n"
+              "   \"notes\": [\"Fewer than 10 events are expected at the normal N.\", "
+              "\"A \\\"quoted\\\" word and a back\\\\slash.\"]}\n"
+              "]}\n");
+}
+
+TEST(JsonReport, PlansAreCommaSeparatedAndNoPlansIsAnEmptyList)
+{
+    const std::vector<calc::Plan> plans{firstPlan(), secondPlan()};
+    const std::string json = cli::jsonReport(plans, "month");
+    EXPECT_NE(json.find("]},\n  {\"events\": 5, \"denominator\": 1000, \"unit\": \"month\", \"error\": 2, "
+                        "\"design_effect\": 2.50, \"level\": 90,\n   \"n\": 7, \"unit_caption\": \"person-months\","),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"notes\": []}\n]}\n"), std::string::npos) << json;
+    EXPECT_EQ(cli::jsonReport({}, "day"), "{\"plans\": []}\n");
+}
+
+TEST(Report, FormatPicksTheReport)
+{
+    const std::vector<calc::Plan> plans{firstPlan()};
+    EXPECT_EQ(cli::report(plans, "year", cli::Format::Text), cli::textReport(plans, "year"));
+    EXPECT_EQ(cli::report(plans, "year", cli::Format::Csv), cli::csvReport(plans, "year"));
+    EXPECT_EQ(cli::report(plans, "year", cli::Format::Json), cli::jsonReport(plans, "year"));
+}
+
+TEST(JsonString, EscapesWhatJsonRequiresAndPassesUtf8)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "\"\""},
+        {"plain words", "\"plain words\""},
+        {"a\"b", "\"a\\\"b\""},
+        {"back\\slash", "\"back\\\\slash\""},
+        {"line\nfeed\rreturn\ttab", "\"line\\nfeed\\rreturn\\ttab\""},
+        {std::string("\x01\x1F", 2) + std::string(1, '\0'), "\"\\u0001\\u001F\\u0000\""},
+        {"\xC2\xB1 1", "\"\xC2\xB1 1\""},
+        {"/ and \x7F", "\"/ and \x7F\""},
+    };
+    for (const auto &[text, json] : cases)
+        EXPECT_EQ(cli::jsonString(text), json);
+}
+
+TEST(Numbers, TwelveSignificantDigitsShortestAndNullWhenNotFinite)
+{
+    const std::vector<std::pair<double, std::string>> cases = {
+        {0.5, "0.5"},
+        {38416, "38416"},
+        {3.8416, "3.8416"},
+        {0.1 + 0.2, "0.3"},                 // 0.30000000000000004 past the twelfth digit
+        {1.0 / 3.0, "0.333333333333"},
+        {2.0 / 3.0, "0.666666666667"},
+        {0.0214592391, "0.0214592391"},
+        {1e-5, "1e-05"},
+        {3.74123456789e-11, "3.74123456789e-11"},
+        {123456789012345.0, "1.23456789012e+14"},
+        {0.0, "0"},
+        {1.0, "1"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"},
+        {std::numeric_limits<double>::infinity(), "null"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(cli::preciseNumber(value), text) << value;
+}
+
+TEST(Numbers, FixedAndSignificantForTheTable)
+{
+    const std::vector<std::tuple<double, int, std::string>> fixed = {
+        {0.8940074901, 6, "0.894007"},
+        {0.125, 6, "0.125000"},
+        {48.0249, 2, "48.02"},
+        {3.8416, 2, "3.84"},
+        // Halves as written in decimal, not as the nearest double lies.
+        {53.485, 2, "53.49"},
+        {1.005, 2, "1.01"},
+        {0.4650115, 6, "0.465012"},
+        // Carries through the point and into a new digit.
+        {0.9999996, 6, "1.000000"},
+        {9.995, 2, "10.00"},
+        {99.5, 0, "100"},
+        {1e20, 2, "100000000000000000000.00"},
+        {0.0, 2, "0.00"},
+        {std::numeric_limits<double>::quiet_NaN(), 2, "null"},
+    };
+    for (const auto &[value, decimals, text] : fixed)
+        EXPECT_EQ(cli::fixedNumber(value, decimals), text) << value;
+    EXPECT_EQ(cli::significantNumber(3.7412e-11, 3), "3.74e-11");
+    EXPECT_EQ(cli::significantNumber(0.00968381234, 6), "0.00968381");
+    EXPECT_EQ(cli::wholeNumber(2147483647LL * 9), "19327352823");
+}
+
+} // namespace
