@@ -4,6 +4,8 @@
 #   <prefix>/lib/vornaquist/VornaQuist        the program
 #   <prefix>/lib/vornaquist/VornaQuist.hlp    its help document, which it looks for beside itself
 #   <prefix>/bin/vornaquist                   relative link to ../lib/vornaquist/VornaQuist
+#   <prefix>/bin/vornaquist-cli               the command-line planner (installed by cli/)
+#   <prefix>/share/man/man1/vornaquist-cli.1.gz  its manual page
 #   <prefix>/share/applications, metainfo, icons/hicolor, doc/vornaquist
 #
 # The program and its help stay together in a private directory: the link in bin/ puts it on the
@@ -13,7 +15,7 @@
 #   cpack -G DEB  (in <build>)   ->  vornaquist_<version>_<arch>.deb, installed under /usr
 #
 # Windows (cross-built with mingw-w64, scripts/build-windows): one folder, the layout Qt looks for
-#   VornaQuist.exe, VornaQuist.hlp, Qt6*.dll, the mingw runtime DLLs,
+#   VornaQuist.exe, VornaQuist.hlp, vornaquist-cli.exe, Qt6*.dll, the mingw runtime DLLs,
 #   platforms/qwindows.dll, styles/qwindowsvistastyle.dll
 #   cpack  ->  VornaQuist-<version>-win64.zip and VornaQuist-<version>-win64-setup.exe (NSIS)
 #
@@ -107,6 +109,8 @@ event rate. Enter the expected rate (events per a denominator of persons per
 unit of time, for example 1 per 10000 per day), the margin of error you accept
 on it and a design effect; it shows N, the person-time (for example
 person-days) to observe so that a 95% confidence interval for the rate has
-that half-width, and updates N whenever an input changes.")
+that half-width, and updates N whenever an input changes. The command
+vornaquist-cli plans from the command line by the normal, score and exact
+intervals, as text, CSV or JSON.")
 
 include(CPack)

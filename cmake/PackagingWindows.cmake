@@ -1,7 +1,8 @@
 # Windows: everything in one folder, as Qt looks for its plugins beside the program.
 # Included by Packaging.cmake; the zip and the NSIS installer hold the same files.
 #
-#   VornaQuist.exe  VornaQuist.hlp  Qt6Core.dll  Qt6Gui.dll  Qt6Widgets.dll
+#   VornaQuist.exe  VornaQuist.hlp  vornaquist-cli.exe (installed by cli/)
+#   Qt6Core.dll  Qt6Gui.dll  Qt6Widgets.dll
 #   libstdc++-6.dll  libgcc_s_seh-1.dll  libwinpthread-1.dll
 #   platforms/qwindows.dll  styles/qwindowsvistastyle.dll
 
