@@ -5,6 +5,7 @@
 #include "calc/designeffect.h"
 #include "calc/samplesize.h"
 #include "editcombobox.h"
+#include "planningreport.h"
 #include "spinbutton.h"
 #include "spinedit.h"
 #include "ui_VornaQuistCalc.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 
@@ -75,8 +77,13 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
         mnuCopyN->setEnabled(!text.isEmpty());
         mnuCopyWithInputs->setEnabled(!text.isEmpty());
     });
+    mnuPlanningReport = new QAction(tr("Planning report\u2026"), this);
+    mnuPlanningReport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuPlanningReport->setShortcutContext(Qt::WindowShortcut);
+    connect(mnuPlanningReport, &QAction::triggered, this, &TfrmVornaQuist::mnuPlanningReportClick);
+    addAction(mnuPlanningReport);
     for (QWidget *control : std::initializer_list<QWidget *>{spnEvents, spnError, cboDenominator, cboUnitTime})
-        control->addActions({mnuCopyN, mnuCopyWithInputs});
+        control->addActions({mnuCopyN, mnuCopyWithInputs, mnuPlanningReport});
 
     // The design effect from the keyboard: Alt+D focuses its spin button,
     // which has no tab stop, so the tab cycle stays as it is.
@@ -210,6 +217,32 @@ void TfrmVornaQuist::mnuCopyWithInputsClick()
     Application::guarded([] { copyToClipboard(resultWithInputs()); });
 }
 
+void TfrmVornaQuist::mnuPlanningReportClick()
+{
+    Application::guarded([this] {
+        // Built on first use only: start-up never pays for it.
+        if (!planningReport_) {
+            planningReport_ = new PlanningReport(this);
+            updatePlanningReport();
+        }
+        planningReport_->open();
+    });
+}
+
+void TfrmVornaQuist::updatePlanningReport() noexcept
+{
+    if (!planningReport_)
+        return;
+    // The inputs as the controls show them, as CalcSampleSize reads them.
+    ReportInputs inputs;
+    inputs.events = spnEvents->value();
+    inputs.error = spnError->value();
+    inputs.denominatorText = cboDenominator->currentText();
+    inputs.unitText = cboUnitTime->currentText();
+    inputs.designEffectText = EditDesignEffect->text();
+    planningReport_->setInputs(inputs);
+}
+
 void TfrmVornaQuist::contextMenuEvent(QContextMenuEvent *event)
 {
     // Reached from the background, the disabled N box, and controls without
@@ -217,6 +250,8 @@ void TfrmVornaQuist::contextMenuEvent(QContextMenuEvent *event)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addActions({mnuCopyN, mnuCopyWithInputs});
+    menu->addSeparator();
+    menu->addAction(mnuPlanningReport);
     menu->popup(event->globalPos());
     event->accept();
 }
@@ -271,6 +306,8 @@ void TfrmVornaQuist::centreOnScreen()
 void CalcSampleSize()
 {
     TfrmVornaQuist *form = frmVornaQuist;
+    // The report follows every run, also one that fails.
+    const auto followed = qScopeGuard([form] { form->updatePlanningReport(); });
     const QByteArray denominator = form->cboDenominator->currentText().toUtf8();
     const QByteArray unit = form->cboUnitTime->currentText().toUtf8();
     const auto view = [](const QByteArray &bytes) { return std::string_view(bytes.constData(), bytes.size()); };

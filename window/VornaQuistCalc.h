@@ -6,6 +6,7 @@
 
 class Announcer;
 class EditComboBox;
+class PlanningReport;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,14 @@ public:
     // end of the edit menus of the spin edits and lists.
     QAction *mnuCopyN = nullptr;
     QAction *mnuCopyWithInputs = nullptr;
+    // Opens the planning report (Ctrl+R): after the copy entries in every
+    // menu that has them.
+    QAction *mnuPlanningReport = nullptr;
+
+    // The report, once it has been opened; null before.
+    PlanningReport *planningReport() const { return planningReport_; }
+    // Gives an open report the inputs as the controls show them; never throws.
+    void updatePlanningReport() noexcept;
 
 public slots:
     void FormCreate();
@@ -61,6 +70,7 @@ public slots:
     void btnHelpClick();
     void mnuCopyNClick();
     void mnuCopyWithInputsClick();
+    void mnuPlanningReportClick();
 
     // Tells a screen reader of each new N, wherever the focus is.
     Announcer *announcer() const { return announcer_; }
@@ -85,6 +95,7 @@ private:
     void failureReported(const QString &message);
 
     Announcer *announcer_ = nullptr;
+    PlanningReport *planningReport_ = nullptr;
     // The N a reader last heard (at first the one shown at start-up), and
     // the one waiting to be announced.
     QString announcedN_;

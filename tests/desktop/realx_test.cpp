@@ -380,7 +380,7 @@ private slots:
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
         QTRY_VERIFY(menu->isVisible());
-        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().size(), 4);   // the copies, a separator, the planning report
         QAction *withInputs = menu->actions().at(1);
         QVERIFY(clickOn(menu, menu->actionGeometry(withInputs).center()));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(),

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -63,11 +64,13 @@ private:
     }
 
     // Chooses an entry of the open menu with the keyboard: Up from the
-    // top wraps to the last entry, so each copy entry is counted from there.
+    // top wraps to the last entry, so each copy entry is counted from there,
+    // over the entries after it and not the separators, as the keys go.
     static void choose(QMenu *menu, const QString &text)
     {
         const QList<QAction *> actions = menu->actions();
-        const qsizetype fromEnd = actions.size() - actions.indexOf(entry(menu, text));
+        const qsizetype fromEnd = std::count_if(actions.begin() + actions.indexOf(entry(menu, text)), actions.end(),
+                                                [](const QAction *action) { return !action->isSeparator(); });
         for (qsizetype i = 0; i < fromEnd; ++i)
             QTest::keyClick(menu, Qt::Key_Up);
         QCOMPARE(menu->activeAction()->text(), text);
@@ -177,11 +180,13 @@ private slots:
                     return action;
             return nullptr;
         };
-        // The standard edit entries first, then a separator and the two copies.
+        // The standard edit entries first, then a separator, the two copies
+        // and the planning report.
         QVERIFY(standard(QLineEdit::tr("&Copy")) && standard(QLineEdit::tr("&Copy"))->isEnabled());
-        QVERIFY(actions.at(actions.size() - 3)->isSeparator());
-        QCOMPARE(actions.at(actions.size() - 2)->text(), kCopyN);
-        QCOMPARE(actions.at(actions.size() - 1)->text(), kCopyWithInputs);
+        QVERIFY(actions.at(actions.size() - 4)->isSeparator());
+        QCOMPARE(actions.at(actions.size() - 3)->text(), kCopyN);
+        QCOMPARE(actions.at(actions.size() - 2)->text(), kCopyWithInputs);
+        QCOMPARE(actions.at(actions.size() - 1)->text(), QStringLiteral("Planning report\u2026"));
         // A spin edit refuses typed text, pasted text included.
         for (const QString &text : {QLineEdit::tr("Cu&t"), QLineEdit::tr("&Paste")}) {
             QAction *action = standard(text);
@@ -203,7 +208,7 @@ private slots:
         QTest::keyClick(form_->btnHelp, Qt::Key_F10, Qt::ShiftModifier);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().size(), 4);   // the copies, a separator, the planning report
         choose(menu, kCopyWithInputs);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("N = 38416 person-days for 1 per 10000 per day ± 1 (95% confidence interval, design effect 1.0)"));

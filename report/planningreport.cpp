@@ -1,0 +1,788 @@
+#include "planningreport.h"
+
+#include "application.h"
+#include "helpviewer.h"
+#include "methodstablemodel.h"
+#include "planplot.h"
+#include "reporttext.h"
+#include "scenariolists.h"
+#include "scenariotablemodel.h"
+#include "tableexport.h"
+
+#include "calc/samplesize.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// The most rows a table shows before it scrolls on its own.
+constexpr int kMethodsRows = 3;
+constexpr int kScenarioRows = 15;
+
+QLabel *makeText(const QString &name, const QString &accessibleName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAccessibleName(accessibleName);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    // A Tab stop a screen reader reads, selectable from the keyboard.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
+    return label;
+}
+
+QLabel *makeHeading(const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+QPushButton *makeButton(const QString &name, const QString &text, const QString &accessibleName, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(accessibleName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *widget : widgets)
+        row->addWidget(widget);
+    row->addStretch();
+    return row;
+}
+
+void setShownText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+QTableView *makeTable(const QString &name, const QString &accessibleName, QAbstractItemModel *model,
+                      QWidget *parent)
+{
+    auto *table = new QTableView(parent);
+    table->setObjectName(name);
+    table->setAccessibleName(accessibleName);
+    table->setModel(model);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table; the arrows move within it.
+    table->setTabKeyNavigation(false);
+    table->setWordWrap(false);
+    table->setCornerButtonEnabled(false);
+    table->setAlternatingRowColors(true);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return table;
+}
+
+qint64 covered(const QRect &a, const QRect &b)
+{
+    const QRect both = a.intersected(b);
+    return both.isEmpty() ? 0 : qint64(both.width()) * both.height();
+}
+
+QString suffixed(QString path, const QString &suffix)
+{
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffix;
+    return path;
+}
+
+} // namespace
+
+PlanningReport::PlanningReport(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("planningReport"));
+    setWindowTitle(tr("Vornaquist Planning Report"));
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("reportContent"));
+
+    m_inputsLine = makeText(QStringLiteral("inputsLine"), tr("Inputs"), content);
+    m_denominatorNotice = makeText(QStringLiteral("denominatorNotice"), tr("Denominator"), content);
+    m_status = makeText(QStringLiteral("planStatus"), tr("No plan"), content);
+    m_denominatorNotice->hide();
+    m_status->hide();
+
+    m_level = new QComboBox(content);
+    m_level->setObjectName(QStringLiteral("levelCombo"));
+    m_level->setAccessibleName(tr("Confidence level"));
+    for (const int level : calc::kLevels)
+        m_level->addItem(QStringLiteral("%1%").arg(level), level);
+    m_level->setCurrentIndex(m_level->findData(95));
+    auto *levelLabel = new QLabel(tr("Confidence &level:"), content);
+    levelLabel->setBuddy(m_level);
+
+    m_methodsModel = new MethodsTableModel(this);
+    m_methodsTable = makeTable(QStringLiteral("methodsTable"), tr("Plans by method"), m_methodsModel, content);
+    m_methodsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_copyMethods = makeButton(QStringLiteral("copyMethodsButton"), tr("Copy &table"), tr("Copy the methods table"),
+                               content);
+    m_saveMethods = makeButton(QStringLiteral("saveMethodsButton"), tr("Save table as C&SV\u2026"),
+                               tr("Save the methods table as CSV"), content);
+
+    m_notes = makeText(QStringLiteral("notes"), tr("Notes"), content);
+
+    m_errors = new QLineEdit(content);
+    m_errors->setObjectName(QStringLiteral("errorsEdit"));
+    m_errors->setAccessibleName(tr("Scenario errors"));
+    m_errors->setAccessibleDescription(tr("Whole numbers from 1 to 500, separated by commas"));
+    m_errors->setToolTip(m_errors->accessibleDescription());
+    m_designEffects = new QLineEdit(content);
+    m_designEffects->setObjectName(QStringLiteral("designEffectsEdit"));
+    m_designEffects->setAccessibleName(tr("Scenario design effects"));
+    m_designEffects->setAccessibleDescription(tr("Design effects from 1.0 to 9.5, separated by commas"));
+    m_designEffects->setToolTip(m_designEffects->accessibleDescription());
+    m_errorsMessage = makeText(QStringLiteral("errorsMessage"), tr("Errors message"), content);
+    m_designEffectsMessage = makeText(QStringLiteral("designEffectsMessage"), tr("Design effects message"), content);
+    m_errorsMessage->hide();
+    m_designEffectsMessage->hide();
+    m_resetLists = makeButton(QStringLiteral("resetListsButton"), tr("Around the &inputs"),
+                              tr("Scenarios around the inputs"), content);
+    m_resetLists->setToolTip(tr("Lists around the calculator's inputs again, following them from now on"));
+    auto *errorsLabel = new QLabel(tr("\u00B1 &errors:"), content);
+    errorsLabel->setBuddy(m_errors);
+    auto *designEffectsLabel = new QLabel(tr("&Design effects:"), content);
+    designEffectsLabel->setBuddy(m_designEffects);
+
+    m_scenarioModel = new ScenarioTableModel(this);
+    m_scenarioTable = makeTable(QStringLiteral("scenarioTable"), tr("Scenarios"), m_scenarioModel, content);
+    m_copyScenarios = makeButton(QStringLiteral("copyScenariosButton"), tr("Cop&y scenarios"),
+                                 tr("Copy the scenario table"), content);
+    m_saveScenarios = makeButton(QStringLiteral("saveScenariosButton"), tr("Save scenarios as CS&V\u2026"),
+                                 tr("Save the scenario table as CSV"), content);
+
+    m_plot = new PlanPlot(content);
+    m_plot->setObjectName(QStringLiteral("plot"));
+    m_plot->setAccessibleName(tr("Plot of N against the \u00B1 error"));
+    m_plot->setLogY(true);
+    m_plotCaption = new QLabel(content);
+    m_plotCaption->setObjectName(QStringLiteral("plotCaption"));
+    m_plotCaption->setWordWrap(true);
+    m_savePng = makeButton(QStringLiteral("savePngButton"), tr("Save plot as &PNG\u2026"), tr("Save the plot as PNG"),
+                           content);
+    m_savePdf = makeButton(QStringLiteral("savePdfButton"), tr("Save plot as PD&F\u2026"), tr("Save the plot as PDF"),
+                           content);
+
+    m_paragraph = new QTextEdit(content);
+    m_paragraph->setObjectName(QStringLiteral("paragraph"));
+    m_paragraph->setAccessibleName(tr("Methods paragraph"));
+    m_paragraph->setReadOnly(true);
+    m_paragraph->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_paragraph->setTabChangesFocus(true);
+    m_paragraph->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_paragraph->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // As tall as its text, so only the report scrolls.
+    connect(m_paragraph->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this](const QSizeF &size) {
+                m_paragraph->setFixedHeight(int(std::ceil(size.height())) + 2 * m_paragraph->frameWidth());
+            });
+    m_copyParagraph = makeButton(QStringLiteral("copyParagraphButton"), tr("Copy p&aragraph"),
+                                 tr("Copy the methods paragraph"), content);
+
+    m_close = makeButton(QStringLiteral("closeButton"), tr("&Close"), tr("Close the planning report"), this);
+
+    auto *levelRow = new QHBoxLayout;
+    levelRow->addWidget(levelLabel);
+    levelRow->addWidget(m_level);
+    levelRow->addStretch();
+
+    auto *lists = new QGridLayout;
+    lists->addWidget(errorsLabel, 0, 0);
+    lists->addWidget(m_errors, 0, 1);
+    lists->addWidget(m_errorsMessage, 1, 1);
+    lists->addWidget(designEffectsLabel, 2, 0);
+    lists->addWidget(m_designEffects, 2, 1);
+    lists->addWidget(m_designEffectsMessage, 3, 1);
+    lists->addWidget(m_resetLists, 4, 1, Qt::AlignLeft);
+    lists->setColumnStretch(1, 1);
+
+    auto *column = new QVBoxLayout(content);
+    column->addWidget(m_inputsLine);
+    column->addWidget(m_denominatorNotice);
+    column->addWidget(m_status);
+    column->addLayout(levelRow);
+    column->addSpacing(6);
+    column->addWidget(makeHeading(tr("Plans by &method"), m_methodsTable, content));
+    column->addWidget(m_methodsTable);
+    column->addLayout(buttonRow({m_copyMethods, m_saveMethods}));
+    column->addWidget(makeHeading(tr("&Notes"), m_notes, content));
+    column->addWidget(m_notes);
+    column->addSpacing(6);
+    column->addWidget(makeHeading(tr("Scena&rios"), m_scenarioTable, content));
+    column->addLayout(lists);
+    column->addWidget(m_scenarioTable);
+    column->addLayout(buttonRow({m_copyScenarios, m_saveScenarios}));
+    column->addSpacing(6);
+    column->addWidget(makeHeading(tr("Pl&ot of N against the \u00B1 error"), m_plot, content));
+    column->addWidget(m_plotCaption);
+    column->addWidget(m_plot);
+    column->addLayout(buttonRow({m_savePng, m_savePdf}));
+    column->addSpacing(6);
+    column->addWidget(makeHeading(tr("Met&hods paragraph for a protocol"), m_paragraph, content));
+    column->addWidget(m_paragraph);
+    column->addLayout(buttonRow({m_copyParagraph}));
+    column->addStretch();
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("reportScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(content);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(m_close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_scroll, 1);
+    layout->addLayout(bottom);
+
+    // Top to bottom, as the report reads.
+    QWidget *order[] = {m_inputsLine, m_denominatorNotice, m_status, m_level, m_methodsTable, m_copyMethods,
+                        m_saveMethods, m_notes, m_errors, m_designEffects, m_resetLists, m_scenarioTable,
+                        m_copyScenarios, m_saveScenarios, m_plot, m_savePng, m_savePdf, m_paragraph,
+                        m_copyParagraph, m_close};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    // Focus follows a widget scrolled out of sight.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_scroll->widget()->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now, 8, 8);
+    });
+
+    connect(m_level, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+    connect(m_copyMethods, &QPushButton::clicked, this, [this] { copyTable(Table::Methods); });
+    connect(m_saveMethods, &QPushButton::clicked, this, [this] { saveTableCsvAs(Table::Methods); });
+    connect(m_copyScenarios, &QPushButton::clicked, this, [this] { copyTable(Table::Scenarios); });
+    connect(m_saveScenarios, &QPushButton::clicked, this, [this] { saveTableCsvAs(Table::Scenarios); });
+    connect(m_savePng, &QPushButton::clicked, this, &PlanningReport::savePlotPngAs);
+    connect(m_savePdf, &QPushButton::clicked, this, &PlanningReport::savePlotPdfAs);
+    connect(m_copyParagraph, &QPushButton::clicked, this, &PlanningReport::copyParagraph);
+    connect(m_resetLists, &QPushButton::clicked, this, &PlanningReport::resetScenarioLists);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_errors, &QLineEdit::textEdited, this, [this] {
+        m_errorsFollow = false;
+        scheduleScenarios();
+    });
+    connect(m_designEffects, &QLineEdit::textEdited, this, [this] {
+        m_designEffectsFollow = false;
+        scheduleScenarios();
+    });
+
+    m_scenarioTimer.setInterval(0);
+    connect(&m_scenarioTimer, &QTimer::timeout, this, &PlanningReport::computeNextScenario);
+
+    for (QTableView *table : {m_methodsTable, m_scenarioTable}) {
+        const Table which = table == m_methodsTable ? Table::Methods : Table::Scenarios;
+        table->installEventFilter(this);
+        connect(table->model(), &QAbstractItemModel::modelReset, this, [this, table] {
+            fitTableHeight(table, table == m_methodsTable ? kMethodsRows : kScenarioRows);
+        });
+        // The table's own menu: the same copy and save as its buttons.
+        auto *copy = new QAction(tr("Copy table"), table);
+        copy->setShortcut(QKeySequence::Copy);
+        copy->setShortcutContext(Qt::WidgetShortcut);
+        connect(copy, &QAction::triggered, this, [this, which] { copyTable(which); });
+        auto *save = new QAction(tr("Save table as CSV\u2026"), table);
+        connect(save, &QAction::triggered, this, [this, which] { saveTableCsvAs(which); });
+        table->addActions({copy, save});
+        table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+
+    auto *closeKeys = new QAction(this);
+    closeKeys->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closeKeys->setShortcutContext(Qt::WindowShortcut);
+    connect(closeKeys, &QAction::triggered, this, &QWidget::close);
+    addAction(closeKeys);
+
+    m_lastDirectory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    resize(kPreferredSize);
+    showNoPlan(QString());
+    m_stale = true;
+}
+
+PlanningReport::~PlanningReport() = default;
+
+QRect PlanningReport::placement(const QRect &available, const QRect &calculator, const QRect &help,
+                                QSize preferred, const QMargins &frame)
+{
+    const QRect beside = HelpViewer::placement(available, calculator, preferred, frame);
+    if (help.isEmpty())
+        return beside;
+
+    // The screen on the calculator's side away from help: help lies mainly
+    // to one side of it, as the help viewer places itself.
+    QRect away = available;
+    const QPoint offset = help.center() - calculator.center();
+    if (qint64(qAbs(offset.x())) * calculator.height() >= qint64(qAbs(offset.y())) * calculator.width()) {
+        if (offset.x() > 0)
+            away.setRight(calculator.right());
+        else
+            away.setLeft(calculator.left());
+    } else {
+        if (offset.y() > 0)
+            away.setBottom(calculator.bottom());
+        else
+            away.setTop(calculator.top());
+    }
+
+    const QRect candidates[] = {HelpViewer::placement(away, calculator, preferred, frame),
+                                HelpViewer::placement(available, calculator.united(help), preferred, frame)};
+    QRect best = beside;
+    auto cost = [&](const QRect &client) {
+        const QRect outer = client.marginsAdded(frame);
+        return std::pair{covered(outer, calculator), covered(outer, help)};
+    };
+    for (const QRect &client : candidates) {
+        const QRect outer = client.marginsAdded(frame);
+        const bool fits = available.contains(outer) && outer.width() >= HelpViewer::kLeastOuterSize.width()
+                          && outer.height() >= HelpViewer::kLeastOuterSize.height();
+        if (fits && cost(client) < cost(best))
+            best = client;
+    }
+    return best;
+}
+
+void PlanningReport::setInputs(const ReportInputs &inputs) noexcept
+{
+    try {
+        m_inputs = inputs;
+        if (isVisible())
+            refresh();
+        else
+            m_stale = true;
+    } catch (...) {
+        // Nothing of a failed update may stay on show as if it were current.
+        try {
+            showNoPlan(tr("No plan for these inputs: the report could not be computed."));
+        } catch (...) {
+        }
+    }
+}
+
+void PlanningReport::open()
+{
+    if (m_stale)
+        refresh();
+    if (!m_placed) {
+        placeBesideCalculator(frameEstimate());
+        m_placed = true;
+    }
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+int PlanningReport::level() const
+{
+    return m_level->currentData().toInt();
+}
+
+bool PlanningReport::scenariosPending() const
+{
+    return m_scenarioTimer.isActive();
+}
+
+const QAbstractItemModel *PlanningReport::model(Table which) const
+{
+    if (which == Table::Methods)
+        return m_methodsModel;
+    return m_scenarioModel;
+}
+
+QString PlanningReport::tableText(Table which) const
+{
+    return tableexport::tabSeparated(*model(which));
+}
+
+QString PlanningReport::paragraph() const
+{
+    return m_paragraph->toPlainText();
+}
+
+bool PlanningReport::saveTableCsv(Table which, const QString &path, QString *error) const
+{
+    return tableexport::writeWhole(path, tableexport::csvFileBytes(tableexport::commaSeparated(*model(which))),
+                                   error);
+}
+
+bool PlanningReport::savePlotPng(const QString &path, QString *error) const
+{
+    return m_plot->savePng(path, kPngSize, error);
+}
+
+bool PlanningReport::savePlotPdf(const QString &path, QString *error) const
+{
+    return m_plot->savePdf(path, error);
+}
+
+void PlanningReport::copyTable(PlanningReport::Table which)
+{
+    QGuiApplication::clipboard()->setText(tableText(which), QClipboard::Clipboard);
+}
+
+void PlanningReport::copyParagraph()
+{
+    if (const QString text = paragraph(); !text.isEmpty())
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void PlanningReport::saveTableCsvAs(PlanningReport::Table which)
+{
+    const QString path = askSavePath(tr("Save table as CSV"),
+                                     which == Table::Methods ? QStringLiteral("planning-methods.csv")
+                                                             : QStringLiteral("planning-scenarios.csv"),
+                                     tr("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    if (QString error; !saveTableCsv(which, suffixed(path, QStringLiteral("csv")), &error))
+        reportWriteFailure(error);
+}
+
+void PlanningReport::savePlotPngAs()
+{
+    const QString path = askSavePath(tr("Save plot as PNG"), QStringLiteral("planning-plot.png"),
+                                     tr("PNG images (*.png);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    if (QString error; !savePlotPng(suffixed(path, QStringLiteral("png")), &error))
+        reportWriteFailure(error);
+}
+
+void PlanningReport::savePlotPdfAs()
+{
+    const QString path = askSavePath(tr("Save plot as PDF"), QStringLiteral("planning-plot.pdf"),
+                                     tr("PDF documents (*.pdf);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    if (QString error; !savePlotPdf(suffixed(path, QStringLiteral("pdf")), &error))
+        reportWriteFailure(error);
+}
+
+QString PlanningReport::askSavePath(const QString &title, const QString &name, const QString &filter)
+{
+    const QString path = QFileDialog::getSaveFileName(this, title, QDir(m_lastDirectory).filePath(name), filter);
+    if (!path.isEmpty())
+        m_lastDirectory = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void PlanningReport::reportWriteFailure(const QString &error)
+{
+    QMessageBox::warning(this, windowTitle(), error);
+}
+
+void PlanningReport::resetScenarioLists()
+{
+    m_errorsFollow = true;
+    m_designEffectsFollow = true;
+    if (m_plan) {
+        m_errors->setText(scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
+        m_designEffects->setText(
+            scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
+    }
+    scheduleScenarios();
+}
+
+void PlanningReport::refresh()
+{
+    m_stale = false;
+    m_inputsLine->setText(reporttext::inputsLine(m_inputs));
+    setShownText(m_denominatorNotice, reporttext::denominatorNotice(m_inputs.denominatorText));
+    if (const QStringList reasons = reporttext::reasonsAgainstPlan(m_inputs); !reasons.isEmpty())
+        return showNoPlan(reporttext::noPlanMessage(reasons));
+    try {
+        showPlan(calc::plan(reporttext::planInputs(m_inputs, level())));
+    } catch (const std::invalid_argument &failure) {
+        // The reasons above cover the planning domain; this is the last word.
+        showNoPlan(tr("No plan for these inputs: %1.").arg(QString::fromUtf8(failure.what())));
+    }
+}
+
+void PlanningReport::showPlan(const calc::Plan &plan)
+{
+    m_plan = plan;
+    setShownText(m_status, QString());
+    m_methodsModel->setPlan(plan, unitCaption());
+
+    QStringList notes;
+    for (const std::string &note : plan.notes)
+        notes << QString::fromStdString(note);
+    m_notes->setText(notes.isEmpty() ? tr("Nothing to note for these inputs.") : notes.join(QLatin1Char('\n')));
+    m_paragraph->setPlainText(reporttext::methodsParagraph(plan, m_inputs));
+
+    if (m_errorsFollow)
+        m_errors->setText(scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
+    if (m_designEffectsFollow)
+        m_designEffects->setText(
+            scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
+
+    for (QWidget *control : std::initializer_list<QWidget *>{m_copyMethods, m_saveMethods, m_copyParagraph})
+        control->setEnabled(true);
+    scheduleScenarios();
+}
+
+void PlanningReport::showNoPlan(const QString &message)
+{
+    m_plan.reset();
+    setShownText(m_status, message);
+    m_methodsModel->clear();
+    m_notes->clear();
+    m_paragraph->clear();
+    m_scenarioTimer.stop();
+    m_pendingScenarios.clear();
+    m_computedScenarios.clear();
+    m_scenarioModel->clear();
+    updatePlot();
+    for (QWidget *control : std::initializer_list<QWidget *>{m_copyMethods, m_saveMethods, m_copyScenarios,
+                                                            m_saveScenarios, m_savePng, m_savePdf,
+                                                            m_copyParagraph})
+        control->setEnabled(false);
+}
+
+void PlanningReport::scheduleScenarios()
+{
+    m_scenarioTimer.stop();
+    m_pendingScenarios.clear();
+    m_computedScenarios.clear();
+    const scenariolists::Errors errors = scenariolists::readErrors(m_errors->text());
+    const scenariolists::DesignEffects designEffects = scenariolists::readDesignEffects(m_designEffects->text());
+    setShownText(m_errorsMessage, scenariolists::message(errors));
+    setShownText(m_designEffectsMessage, scenariolists::message(designEffects));
+    if (!m_plan)
+        return;
+    m_scenarioBase = m_plan->inputs;
+    for (const int error : errors.values)
+        for (const QString &designEffect : designEffects.values)
+            m_pendingScenarios.append({error, designEffect});
+    if (m_pendingScenarios.isEmpty())
+        return scenariosComputed();
+    m_scenarioTimer.start();
+}
+
+void PlanningReport::computeNextScenario()
+{
+    if (m_pendingScenarios.isEmpty())
+        return m_scenarioTimer.stop();
+    const auto [error, designEffect] = m_pendingScenarios.takeFirst();
+    try {
+        m_computedScenarios.append(ScenarioTableModel::plan(m_scenarioBase, error, designEffect));
+    } catch (const std::invalid_argument &) {
+        // The lists hold only values the core takes; a row it refuses is left out.
+    }
+    if (m_pendingScenarios.isEmpty()) {
+        m_scenarioTimer.stop();
+        scenariosComputed();
+    }
+}
+
+void PlanningReport::scenariosComputed()
+{
+    m_scenarioModel->setRows(m_computedScenarios, unitCaption());
+    const bool any = !m_computedScenarios.isEmpty();
+    m_copyScenarios->setEnabled(any);
+    m_saveScenarios->setEnabled(any);
+    updatePlot();
+}
+
+void PlanningReport::updatePlot()
+{
+    const QList<ScenarioRow> &rows = m_scenarioModel->rows();
+    if (!m_plan || rows.isEmpty()) {
+        m_plot->clear();
+        m_plot->setPlaceholderText(m_plan ? tr("No scenarios to plot: give at least one \u00B1 error and one "
+                                               "design effect.")
+                                          : tr("No plot for these inputs"));
+        m_plot->setAccessibleDescription(m_plot->placeholderText());
+        m_plotCaption->clear();
+        m_savePng->setEnabled(false);
+        m_savePdf->setEnabled(false);
+        return;
+    }
+
+    // The curves at the calculator's design effect when the list holds it,
+    // else at the list's first.
+    const double inputsDesignEffect = calc::planningDesignEffect(m_inputs.designEffectText.toStdString());
+    QString designEffect = rows.first().designEffect;
+    for (const ScenarioRow &row : rows)
+        if (calc::planningDesignEffect(row.designEffect.toStdString()) == inputsDesignEffect)
+            designEffect = row.designEffect;
+    const bool atInputs = calc::planningDesignEffect(designEffect.toStdString()) == inputsDesignEffect;
+
+    QList<PlanPlot::Series> series;
+    for (std::size_t i = 0; i < calc::kMethods.size(); ++i)
+        series.append({reporttext::methodLabel(calc::kMethods[i]), {}, int(i)});
+    series.append({tr("normal, N for 80% assurance"), {}, 3});
+    for (const ScenarioRow &row : rows) {
+        if (row.designEffect != designEffect)
+            continue;
+        for (std::size_t i = 0; i < calc::kMethods.size(); ++i)
+            series[qsizetype(i)].points.append(QPointF(row.error, double(row.n[i])));
+        series[3].points.append(QPointF(row.error, double(row.n80[0])));
+    }
+    m_plot->setSeries(series);
+
+    const QString denominator = QString::number(reporttext::denominatorValue(m_inputs.denominatorText));
+    m_plot->setAxisTitles(tr("\u00B1 error (events per %1 per %2)").arg(denominator, m_inputs.unitText),
+                          tr("N (%1), logarithmic scale").arg(unitCaption()));
+    const std::int64_t n = m_plan->methods[0].n;
+    if (atInputs)
+        m_plot->setMarker(QPointF(m_inputs.error, double(n)),
+                          tr("these inputs: \u00B1 %1, normal N %2").arg(m_inputs.error).arg(n));
+    else
+        m_plot->setMarker(std::nullopt);
+
+    const QString caption =
+        tr("At design effect %1 and %2% confidence; the scenario table lists the same figures for every design "
+           "effect.")
+            .arg(designEffect)
+            .arg(level());
+    m_plotCaption->setText(caption);
+    m_plot->setAccessibleDescription(
+        tr("N by the normal, score and exact methods, and N for 80% assurance by the normal method, against "
+           "the \u00B1 error, on a logarithmic N axis. %1")
+            .arg(caption));
+    m_savePng->setEnabled(true);
+    m_savePdf->setEnabled(true);
+}
+
+void PlanningReport::fitTableHeight(QTableView *table, int mostRows) const
+{
+    // Tall enough for every row up to mostRows, and for the horizontal
+    // scroll bar when the columns are wider than the table.
+    const int frame = 2 * table->frameWidth();
+    const int rows = std::min(table->model()->rowCount(), mostRows);
+    int height = frame + table->horizontalHeader()->sizeHint().height()
+                 + rows * table->verticalHeader()->defaultSectionSize();
+    const int width = frame + table->verticalHeader()->sizeHint().width() + table->horizontalHeader()->length();
+    if (width > table->width())
+        height += table->horizontalScrollBar()->sizeHint().height();
+    if (table->height() != height)
+        table->setFixedHeight(height);
+}
+
+QString PlanningReport::unitCaption() const
+{
+    return QString::fromStdString(calc::unitCaption(m_inputs.unitText.toStdString()));
+}
+
+void PlanningReport::showEvent(QShowEvent *event)
+{
+    if (m_stale)
+        refresh();
+    QWidget::showEvent(event);
+}
+
+bool PlanningReport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_methodsTable || watched == m_scenarioTable) {
+        auto *table = static_cast<QTableView *>(watched);
+        if (event->type() == QEvent::Resize)
+            fitTableHeight(table, table == m_methodsTable ? kMethodsRows : kScenarioRows);
+        // Ctrl+C copies the whole table, not the view's current cell alone.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+            copyTable(table == m_methodsTable ? Table::Methods : Table::Scenarios);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool PlanningReport::event(QEvent *event)
+{
+    const bool result = QWidget::event(event);
+    // The window manager has framed the window differently than estimated.
+    if (m_frameSettling && isVisible()
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show
+            || event->type() == QEvent::WindowActivate)
+        && frameGeometry() != geometry()) {
+        m_frameSettling = false;
+        if (const QMargins frame = frameEstimate(); frame != m_placedFrame)
+            placeBesideCalculator(frame);
+    }
+    return result;
+}
+
+QMargins PlanningReport::frameEstimate() const
+{
+    // The report's own frame once the platform knows it; before, the frame
+    // of the calculator, which the same window manager decorates.
+    const auto margins = [](const QWidget *window) {
+        const QRect inner = window->geometry();
+        const QRect outer = window->frameGeometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    if (isVisible() && frameGeometry() != geometry())
+        return margins(this);
+    if (const QWidget *owner = parentWidget(); owner && owner->window()->isVisible())
+        return margins(owner->window());
+    return QMargins(8, 32, 8, 8);
+}
+
+void PlanningReport::placeBesideCalculator(const QMargins &frame)
+{
+    const QWidget *owner = parentWidget();
+    if (!owner || !owner->window()->isVisible())
+        return;
+    const QWidget *calculator = owner->window();
+    const QScreen *screen = calculator->screen();
+    if (!screen)
+        return;
+    QRect help;
+    if (const Application *app = Application::instance())
+        if (const HelpViewer *viewer = app->helpViewer(); viewer && viewer->isVisible())
+            help = viewer->frameGeometry();
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    const QRect client = placement(screen->availableGeometry(), calculator->frameGeometry(), help,
+                                   kPreferredSize.expandedTo(least), frame);
+    resize(client.size().expandedTo(least));
+    // move() places the frame's top-left corner.
+    move(client.topLeft() - QPoint(frame.left(), frame.top()));
+    m_placedFrame = frame;
+    m_frameSettling = true;
+}

@@ -1,0 +1,159 @@
+// The planning report: a non-modal window beside the calculator that shows,
+// for the calculator's inputs, what a study of each method's N delivers, a
+// table and a plot of scenarios around them, and a paragraph for a protocol.
+// It follows every change of the inputs and exports its tables, plot and
+// paragraph.
+#pragma once
+
+#include "reportinputs.h"
+
+#include "calc/planning.h"
+
+#include <QMargins>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class MethodsTableModel;
+class PlanPlot;
+class QAbstractItemModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QTableView;
+class QTextEdit;
+class ScenarioTableModel;
+struct ScenarioRow;
+
+class PlanningReport : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Table { Methods, Scenarios };
+
+    // Always its own top-level window; the parent owns it and is the
+    // calculator it is placed beside.
+    explicit PlanningReport(QWidget *parent = nullptr);
+    ~PlanningReport() override;
+
+    static constexpr QSize kPreferredSize{760, 740};
+
+    // Where the report goes, as a client rectangle whose frame lies wholly
+    // on available: HelpViewer::placement's rule with avoid = calculator;
+    // with help shown (a non-empty help frame), on the calculator's side
+    // away from it where that leaves room, so that it covers the calculator
+    // least and then the help least.
+    static QRect placement(const QRect &available, const QRect &calculator, const QRect &help,
+                           QSize preferred, const QMargins &frame);
+
+    // The calculator's inputs as its controls show them. Never throws; while
+    // the report is hidden it only keeps them, for when it is shown.
+    void setInputs(const ReportInputs &inputs) noexcept;
+    ReportInputs inputs() const { return m_inputs; }
+
+    // Shows, raises and activates the report; placed beside its parent the
+    // first time.
+    void open();
+
+    // The confidence level of the report's figures: 90, 95 or 99.
+    int level() const;
+    bool hasPlan() const { return m_plan.has_value(); }
+    // True while the scenario table is still being computed.
+    bool scenariosPending() const;
+
+    const QAbstractItemModel *model(Table which) const;
+    // The table as shown, tab-separated, header row first.
+    QString tableText(Table which) const;
+    QString paragraph() const;
+
+    // Writers a test can call without a dialog; on failure, *error (when
+    // given) names the file and the reason, and no file is left behind.
+    bool saveTableCsv(Table which, const QString &path, QString *error) const;
+    bool savePlotPng(const QString &path, QString *error) const;
+    bool savePlotPdf(const QString &path, QString *error) const;
+
+    // The PNG's fixed size in pixels.
+    static constexpr QSize kPngSize{1200, 800};
+
+public slots:
+    void copyTable(PlanningReport::Table which);
+    void saveTableCsvAs(PlanningReport::Table which);
+    void savePlotPngAs();
+    void savePlotPdfAs();
+    void copyParagraph();
+    // The scenario lists around the current inputs again; they then follow
+    // the inputs until edited.
+    void resetScenarioLists();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+    void showPlan(const calc::Plan &plan);
+    void showNoPlan(const QString &message);
+    void scheduleScenarios();
+    void computeNextScenario();
+    void scenariosComputed();
+    void updatePlot();
+    void fitTableHeight(QTableView *table, int mostRows) const;
+    QString unitCaption() const;
+    QString askSavePath(const QString &title, const QString &name, const QString &filter);
+    void reportWriteFailure(const QString &error);
+    void placeBesideCalculator(const QMargins &frame);
+    QMargins frameEstimate() const;
+
+    ReportInputs m_inputs;
+    std::optional<calc::Plan> m_plan;
+    bool m_stale = false;
+
+    QScrollArea *m_scroll = nullptr;
+    QLabel *m_inputsLine = nullptr;
+    QLabel *m_denominatorNotice = nullptr;
+    QLabel *m_status = nullptr;
+    QComboBox *m_level = nullptr;
+    MethodsTableModel *m_methodsModel = nullptr;
+    QTableView *m_methodsTable = nullptr;
+    QPushButton *m_copyMethods = nullptr;
+    QPushButton *m_saveMethods = nullptr;
+    QLabel *m_notes = nullptr;
+    QLineEdit *m_errors = nullptr;
+    QLineEdit *m_designEffects = nullptr;
+    QLabel *m_errorsMessage = nullptr;
+    QLabel *m_designEffectsMessage = nullptr;
+    QPushButton *m_resetLists = nullptr;
+    ScenarioTableModel *m_scenarioModel = nullptr;
+    QTableView *m_scenarioTable = nullptr;
+    QPushButton *m_copyScenarios = nullptr;
+    QPushButton *m_saveScenarios = nullptr;
+    QLabel *m_plotCaption = nullptr;
+    PlanPlot *m_plot = nullptr;
+    QPushButton *m_savePng = nullptr;
+    QPushButton *m_savePdf = nullptr;
+    QTextEdit *m_paragraph = nullptr;
+    QPushButton *m_copyParagraph = nullptr;
+    QPushButton *m_close = nullptr;
+
+    // The lists follow the inputs until the user edits them.
+    bool m_errorsFollow = true;
+    bool m_designEffectsFollow = true;
+
+    // One scenario per timer tick, so that typing in the calculator never
+    // waits for the whole table; a new schedule starts over.
+    QTimer m_scenarioTimer;
+    calc::PlanInputs m_scenarioBase;
+    QList<std::pair<int, QString>> m_pendingScenarios;
+    QList<ScenarioRow> m_computedScenarios;
+
+    QString m_lastDirectory;
+    bool m_placed = false;
+    bool m_frameSettling = false;
+    QMargins m_placedFrame;
+};

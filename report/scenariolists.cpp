@@ -1,0 +1,156 @@
+#include "scenariolists.h"
+
+#include "calc/designeffect.h"
+#include "calc/planning.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+namespace scenariolists {
+
+namespace {
+
+QStringList entries(const QString &text)
+{
+    QStringList result;
+    for (const QString &entry : text.split(QLatin1Char(',')))
+        if (const QString trimmed = entry.trimmed(); !trimmed.isEmpty())
+            result << trimmed;
+    return result;
+}
+
+QString quotedList(const QStringList &refused)
+{
+    QStringList quoted;
+    for (const QString &entry : refused)
+        quoted << QStringLiteral("\"%1\"").arg(entry);
+    if (quoted.size() < 2)
+        return quoted.join(QString());
+    return quoted.mid(0, quoted.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + quoted.last();
+}
+
+QString messageFor(const QStringList &refused, bool cut, bool empty, const QString &one, const QString &many,
+                   const QString &what)
+{
+    QStringList sentences;
+    if (refused.size() == 1)
+        sentences << QStringLiteral("%1 is %2 and is left out.").arg(quotedList(refused), one);
+    else if (!refused.isEmpty())
+        sentences << QStringLiteral("%1 are %2 and are left out.").arg(quotedList(refused), many);
+    if (cut)
+        sentences << QStringLiteral("Only the %1 smallest values are used.").arg(kMostValues);
+    if (empty)
+        sentences << QStringLiteral("Give at least one %1.").arg(what);
+    return sentences.join(QLatin1Char(' '));
+}
+
+std::optional<double> designEffectValue(const QString &text)
+{
+    try {
+        return calc::planningDesignEffect(text.toStdString());
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QList<int> errorsAround(int error)
+{
+    QList<int> values;
+    for (const double factor : {0.5, 0.75, 1.0, 1.5, 2.0}) {
+        const int value = std::clamp(int(std::lround(error * factor)), 1, calc::kPlanErrorMax);
+        if (!values.contains(value))
+            values << value;
+    }
+    return values;
+}
+
+QStringList designEffectsAround(const QString &designEffect)
+{
+    if (!designEffectValue(designEffect))
+        return {QStringLiteral("1.0")};
+    QStringList values{designEffect};
+    for (int step = 0; step < 2; ++step) {
+        const std::string next = calc::steppedDesignEffect(values.last().toStdString(), calc::Step::Up);
+        if (QString::fromStdString(next) == values.last())
+            break;
+        values << QString::fromStdString(next);
+    }
+    return values;
+}
+
+QString listText(const QList<int> &values)
+{
+    QStringList texts;
+    for (int value : values)
+        texts << QString::number(value);
+    return listText(texts);
+}
+
+QString listText(const QStringList &values)
+{
+    return values.join(QStringLiteral(", "));
+}
+
+Errors readErrors(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    Errors result;
+    for (const QString &entry : entries(text)) {
+        const int value = digits.match(entry).hasMatch() ? entry.toInt() : 0;
+        if (value < 1 || value > calc::kPlanErrorMax)
+            result.refused << entry;
+        else if (!result.values.contains(value))
+            result.values << value;
+    }
+    std::sort(result.values.begin(), result.values.end());
+    if (result.values.size() > kMostValues) {
+        result.values.resize(kMostValues);
+        result.cut = true;
+    }
+    return result;
+}
+
+DesignEffects readDesignEffects(const QString &text)
+{
+    DesignEffects result;
+    QList<std::pair<double, QString>> taken;
+    for (const QString &entry : entries(text)) {
+        const std::optional<double> value = designEffectValue(entry);
+        if (!value)
+            result.refused << entry;
+        else if (std::none_of(taken.begin(), taken.end(), [&](const auto &t) { return t.first == *value; }))
+            taken.append({*value, entry});
+    }
+    std::stable_sort(taken.begin(), taken.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[value, entry] : std::as_const(taken))
+        result.values << entry;
+    if (result.values.size() > kMostValues) {
+        result.values.resize(kMostValues);
+        result.cut = true;
+    }
+    return result;
+}
+
+QString message(const Errors &errors)
+{
+    return messageFor(errors.refused, errors.cut, errors.values.isEmpty(),
+                      QStringLiteral("not a whole number from 1 to %1").arg(calc::kPlanErrorMax),
+                      QStringLiteral("not whole numbers from 1 to %1").arg(calc::kPlanErrorMax),
+                      QStringLiteral("\u00B1 error, a whole number from 1 to %1").arg(calc::kPlanErrorMax));
+}
+
+QString message(const DesignEffects &designEffects)
+{
+    return messageFor(designEffects.refused, designEffects.cut, designEffects.values.isEmpty(),
+                      QStringLiteral("not a design effect from 1.0 to 9.5"),
+                      QStringLiteral("not design effects from 1.0 to 9.5"),
+                      QStringLiteral("design effect from 1.0 to 9.5"));
+}
+
+} // namespace scenariolists

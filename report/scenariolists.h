@@ -1,0 +1,52 @@
+// The scenario table's two lists, typed as comma-separated values: the
+// ± errors and the design effects. Reading them never fails: entries that
+// are not values are named in a message and left out.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace scenariolists {
+
+// More values than this are left out: each pair of an error and a design
+// effect is a plan of its own.
+inline constexpr int kMostValues = 12;
+
+struct Errors {
+    QList<int> values;       // ascending, each once
+    QStringList refused;     // the entries as typed
+    bool cut = false;        // more than kMostValues were given
+};
+
+struct DesignEffects {
+    QStringList values;      // as typed, ascending by value, each value once
+    QStringList refused;
+    bool cut = false;
+};
+
+// ½, ¾, 1, 1½ and 2 times the error, rounded to whole numbers within 1 to
+// 500, each once:
+//   4 -> {2, 3, 4, 6, 8}   1 -> {1, 2}   500 -> {250, 375, 500}
+QList<int> errorsAround(int error);
+
+// The design effect and the next two steps up within 1.0 to 9.5:
+//   "1.0" -> {"1.0", "1.5", "2.0"}   "9.5" -> {"9.5"}
+// {"1.0"} when the text is no design effect.
+QStringList designEffectsAround(const QString &designEffect);
+
+// "1, 2, 3"
+QString listText(const QList<int> &values);
+QString listText(const QStringList &values);
+
+// Entries are separated by commas; blanks around them and empty entries
+// are ignored.
+Errors readErrors(const QString &text);
+DesignEffects readDesignEffects(const QString &text);
+
+// What the user is told under the field; empty when every entry was taken.
+//   {"1.5"} refused -> "\"1.5\" is not a whole number from 1 to 500 and is left out."
+QString message(const Errors &errors);
+QString message(const DesignEffects &designEffects);
+
+} // namespace scenariolists

@@ -1,0 +1,249 @@
+// What leaves the report: its tables as tab-separated text and CSV files,
+// the plot as PNG and PDF, and files that cannot be written.
+#include "reportharness.h"
+
+#include "application.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using reporttest::Harness;
+using Table = PlanningReport::Table;
+
+namespace {
+
+const QStringList kMethodsHeader{"method", "N (person-days)", "expected events", "coverage", "P(no event)",
+                                 "assurance", "N for 80% assurance", "N for 90% assurance"};
+
+QString readFile(const QString &path, bool *hadMark = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    const bool mark = bytes.startsWith("\xEF\xBB\xBF");
+    if (hadMark)
+        *hadMark = mark;
+    return QString::fromUtf8(mark ? bytes.mid(3) : bytes);
+}
+
+} // namespace
+
+class ReportExportTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Harness> h_;
+    QTemporaryDir dir_;
+
+    PlanningReport *report() const { return h_->report(); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir_.isValid());
+        h_ = std::make_unique<Harness>();
+        QVERIFY(h_->open());
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(h_->boxes->seen().empty(), "an unexpected message box was shown");
+        h_.reset();
+    }
+
+    // The worked example as the table shows it, copied by the button and by
+    // Ctrl+C in the table.
+    void methodsTableAsText_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Copy table button") << "button";
+        QTest::newRow("Ctrl+C in the table") << "keys";
+    }
+
+    void methodsTableAsText()
+    {
+        QFETCH(QString, how);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        if (how == "button") {
+            report()->findChild<QPushButton *>(QStringLiteral("copyMethodsButton"))->click();
+        } else {
+            auto *table = report()->findChild<QTableView *>(QStringLiteral("methodsTable"));
+            table->setFocus();
+            table->setCurrentIndex(table->model()->index(1, 1));
+            QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        }
+        const QString text = QGuiApplication::clipboard()->text();
+        QCOMPARE(text, report()->tableText(Table::Methods));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 5);   // header, three methods, and the last line's end
+        QCOMPARE(lines[0].split(QLatin1Char('\t')), kMethodsHeader);
+        // The worked example, with chances as percentages with one decimal.
+        QCOMPARE(lines[1], QStringLiteral("normal\t38416\t3.84\t89.4%\t2.1%\t46.5%\t51857\t58800"));
+        QCOMPARE(lines[2], QStringLiteral("score\t46373\t4.64\t94.3%\t1.0%\t50.6%\t58671\t64889"));
+        QCOMPARE(lines[3], QStringLiteral("exact\t50390\t5.04\t97.9%\t0.6%\t60.9%\t64848\t70955"));
+        QVERIFY(lines[4].isEmpty());
+    }
+
+    void scenarioTableAsText()
+    {
+        report()->findChild<QPushButton *>(QStringLiteral("copyScenariosButton"))->click();
+        const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines[0].split(QLatin1Char('\t')),
+                 (QStringList{"\u00B1 error", "design effect", "normal N (person-days)", "score N (person-days)",
+                              "exact N (person-days)", "normal N for 80% assurance", "score N for 80% assurance",
+                              "exact N for 80% assurance"}));
+        // Around ± 1 and design effect 1.0: errors 1 and 2, design effects 1.0, 1.5 and 2.0.
+        QCOMPARE(lines.size(), 1 + 2 * 3);
+        QCOMPARE(lines[1], QStringLiteral("1\t1.0\t38416\t46373\t50390\t51857\t58671\t64848"));
+        // The normal N at 95% is 1.96² × 10000 × D / e², rounded.
+        for (int row = 1; row < lines.size(); ++row) {
+            const QStringList fields = lines[row].split(QLatin1Char('\t'));
+            const double e = fields[0].toDouble(), d = fields[1].toDouble();
+            QCOMPARE(fields[2], QString::number(std::llround(1.96 * 1.96 * 10000 * d / (e * e))));
+        }
+    }
+
+    void csvFiles_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("methods") << int(Table::Methods) << "day" << kMethodsHeader << 3;
+        QTest::newRow("methods, a unit with a comma and a quote")
+            << int(Table::Methods) << "day, \"working\"" << QStringList{"method", "N (person-day, \"working\"s)"} << 3;
+        QTest::newRow("scenarios") << int(Table::Scenarios) << "day"
+                                   << QStringList{"\u00B1 error", "design effect", "normal N (person-days)"} << 6;
+    }
+
+    void csvFiles()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, unit);
+        QFETCH(QStringList, header);
+        QFETCH(int, rows);
+        h_->form->cboUnitTime->setEditText(unit);
+        h_->settle();
+        const QString path = dir_.filePath(QStringLiteral("table.csv"));
+        QString error;
+        QVERIFY2(report()->saveTableCsv(Table(which), path, &error), qPrintable(error));
+        bool mark = false;
+        const QString text = readFile(path, &mark);
+        QVERIFY(mark);
+        QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+        const QList<QStringList> parsed = reporttest::parseCsv(text);
+        QCOMPARE(parsed.size(), 1 + rows);
+        QCOMPARE(parsed[0].mid(0, header.size()), header);
+        for (const QStringList &row : parsed)
+            QCOMPARE(row.size(), parsed[0].size());
+        if (Table(which) == Table::Methods) {
+            // Every figure in full: the worked example to its last given digit.
+            const QStringList normal{"normal", "38416", "3.8416", "0.894007", "0.0214592", "0.465012", "51857", "58800"};
+            QCOMPARE(parsed[1][0], normal[0]);
+            for (int column = 1; column < normal.size(); ++column)
+                QVERIFY2(reporttest::shows(normal[column], parsed[1][column].toDouble()),
+                         qPrintable(parsed[1][column]));
+            QCOMPARE(parsed[3][0], QStringLiteral("exact"));
+            QCOMPARE(parsed[3][1], QStringLiteral("50390"));
+        } else {
+            QCOMPARE(parsed[1].mid(0, 3), (QStringList{"1", "1.0", "38416"}));
+            QCOMPARE(parsed[6].mid(0, 3), (QStringList{"2", "2.0", "19208"}));
+        }
+    }
+
+    void plotFiles()
+    {
+        const QString png = dir_.filePath(QStringLiteral("plot.png"));
+        const QString pdf = dir_.filePath(QStringLiteral("plot.pdf"));
+        QString error;
+        QVERIFY2(report()->savePlotPng(png, &error), qPrintable(error));
+        const QImage image(png);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), PlanningReport::kPngSize);
+        QCOMPARE(image.size(), QSize(1200, 800));
+        // Curves and text, not a blank sheet.
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7)
+                colours.insert(image.pixel(x, y));
+        QVERIFY(colours.size() > 4);
+
+        QVERIFY2(report()->savePlotPdf(pdf, &error), qPrintable(error));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.contains("/Type /Page\n") || bytes.contains("/Type /Page\r") || bytes.contains("/Type /Page "));
+        QVERIFY(bytes.contains("/Count 1"));
+    }
+
+    void unwritableFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("methods CSV") << "methods";
+        QTest::newRow("scenarios CSV") << "scenarios";
+        QTest::newRow("PNG") << "png";
+        QTest::newRow("PDF") << "pdf";
+    }
+
+    void unwritableFile()
+    {
+        QFETCH(QString, what);
+        // A folder that does not exist: nothing can be written there.
+        QTemporaryDir scratch;
+        const QString path = scratch.filePath(QStringLiteral("no such folder/out.") + what);
+        QString error;
+        bool written = true;
+        if (what == "methods")
+            written = report()->saveTableCsv(Table::Methods, path, &error);
+        else if (what == "scenarios")
+            written = report()->saveTableCsv(Table::Scenarios, path, &error);
+        else if (what == "png")
+            written = report()->savePlotPng(path, &error);
+        else
+            written = report()->savePlotPdf(path, &error);
+        QVERIFY(!written);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    void failedWriteLeavesTheOldFile()
+    {
+        // A folder the save file cannot make its temporary in: the file
+        // already there keeps its old contents whole.
+        QTemporaryDir scratch;
+        QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("locked")));
+        const QString folder = scratch.filePath(QStringLiteral("locked"));
+        const QString path = folder + QStringLiteral("/table.csv");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old contents");
+        }
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QString error;
+        const bool written = report()->saveTableCsv(Table::Methods, path, &error);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (written)
+            QSKIP("this user may write into a read-only folder (root)");
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        QCOMPARE(readFile(path), QStringLiteral("old contents"));
+        QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"table.csv"});
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    ReportExportTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "reportexport_test.moc"

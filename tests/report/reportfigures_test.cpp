@@ -1,0 +1,589 @@
+// The report's figures, driven through the calculator window: the worked
+// examples, an input checked against independent formulas, the failure
+// state and its recovery, every kind of input, the level and the inputs line.
+#include "reportharness.h"
+
+#include "application.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "planplot.h"
+
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/poisson.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+
+#include <cmath>
+#include <functional>
+
+using reporttest::Harness;
+using Table = PlanningReport::Table;
+
+namespace {
+
+enum Column { N, Expected, Coverage, PZero, Assurance, N80, N90 };
+
+// An independent account of what a plan of person-time T delivers: the
+// Poisson sums over every count, and the Garwood limits from Boost's gamma
+// quantiles.
+struct Reference {
+    double events, denominator, error, designEffect, z, alpha;
+
+    double lambda() const { return events / denominator; }
+    double h() const { return error / denominator; }
+
+    std::pair<double, double> interval(int method, double k) const
+    {
+        switch (method) {
+        case 0:
+            return {k - z * std::sqrt(k), k + z * std::sqrt(k)};
+        case 1: {
+            const double centre = k + z * z / 2, root = z * std::sqrt(k + z * z / 4);
+            return {centre - root, centre + root};
+        }
+        default:
+            return {k > 0 ? boost::math::gamma_p_inv(k, alpha / 2) : 0.0,
+                    boost::math::gamma_p_inv(k + 1, 1 - alpha / 2)};
+        }
+    }
+
+    double halfWidth(int method, double k) const
+    {
+        const auto [lower, upper] = interval(method, k);
+        return (upper - lower) / 2;
+    }
+
+    template <typename Counts>
+    double poissonSum(double mu, Counts take) const
+    {
+        const boost::math::poisson_distribution<double> poisson(mu);
+        const int last = int(mu + 40 * std::sqrt(mu) + 40);
+        double sum = 0;
+        for (int k = 0; k <= last; ++k)
+            if (take(k))
+                sum += boost::math::pdf(poisson, k);
+        return sum;
+    }
+
+    double coverage(int method, double t) const
+    {
+        const double mu = lambda() * t / designEffect;
+        return poissonSum(mu, [&](int k) {
+            const auto [lower, upper] = interval(method, k);
+            return lower <= mu && mu <= upper;
+        });
+    }
+
+    double assurance(int method, double t) const
+    {
+        const double mu = lambda() * t / designEffect;
+        const double allowed = h() * t / designEffect;
+        return poissonSum(mu, [&](int k) { return halfWidth(method, k) <= allowed; });
+    }
+};
+
+} // namespace
+
+class ReportFiguresTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Harness> h_;
+
+    PlanningReport *report() const { return h_->report(); }
+    template <typename T>
+    T *child(const char *name) const
+    {
+        T *widget = report()->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no %s in the report", name);
+        return widget;
+    }
+
+    // Everything the report shows for a plan, as one text: nothing of it
+    // may stay while there is no plan.
+    QString figuresShown() const
+    {
+        return report()->tableText(Table::Methods).section(QLatin1Char('\n'), 1)
+               + report()->tableText(Table::Scenarios).section(QLatin1Char('\n'), 1)
+               + child<QLabel>("notes")->text() + report()->paragraph();
+    }
+
+    void expectNoPlan(const QString &message)
+    {
+        QCOMPARE(child<QLabel>("planStatus")->text(), message);
+        QVERIFY(!child<QLabel>("planStatus")->isHidden());
+        QVERIFY(!report()->hasPlan());
+        QCOMPARE(report()->model(Table::Methods)->rowCount(), 0);
+        QCOMPARE(report()->model(Table::Scenarios)->rowCount(), 0);
+        QVERIFY(report()->paragraph().isEmpty());
+        QVERIFY(child<QLabel>("notes")->text().isEmpty());
+        QVERIFY(!child<PlanPlot>("plot")->hasPlot());
+        for (const char *button : {"copyMethodsButton", "saveMethodsButton", "copyScenariosButton",
+                                   "saveScenariosButton", "savePngButton", "savePdfButton", "copyParagraphButton"})
+            QVERIFY2(!child<QPushButton>(button)->isEnabled(), button);
+        QVERIFY(figuresShown().trimmed().isEmpty());
+    }
+
+    void pickItem(EditComboBox *combo, const QString &item)
+    {
+        combo->showPopup();
+        auto *view = combo->view();
+        const QModelIndex index = view->model()->index(combo->findText(item), 0);
+        QVERIFY(index.isValid());
+        view->setCurrentIndex(index);
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+private slots:
+    void init()
+    {
+        h_ = std::make_unique<Harness>();
+        QVERIFY(h_->open());
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(h_->boxes->seen().empty(), "an unexpected message box was shown");
+        h_.reset();
+    }
+
+    void workedExamples_data()
+    {
+        QTest::addColumn<int>("events");
+        QTest::addColumn<QString>("denominator");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("designEffectSteps");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("figures");   // N, expected, coverage, P(no event), assurance, N80, N90
+
+        QTest::newRow("1 per 10000 ± 1, normal") << 1 << "10000" << 1 << 0 << 0
+            << QStringList{"38416", "3.84", "0.894007", "0.0214592", "0.465012", "51857", "58800"};
+        QTest::newRow("1 per 10000 ± 1, score") << 1 << "10000" << 1 << 0 << 1
+            << QStringList{"46373", "4.64", "0.943354", "0.00968381", "0.506257", "58671", "64889"};
+        QTest::newRow("1 per 10000 ± 1, exact") << 1 << "10000" << 1 << 0 << 2
+            << QStringList{"50390", "5.04", "0.979103", "0.00648023", "0.609118", "64848", "70955"};
+        QTest::newRow("5 per 1000 ± 2 D 2.0, normal") << 5 << "1000" << 2 << 2 << 0
+            << QStringList{"9604", "48.02", "0.930727", "3.74e-11", "0.553190", "11260", "11923"};
+        QTest::newRow("5 per 1000 ± 2 D 2.0, score") << 5 << "1000" << 2 << 2 << 1
+            << QStringList{"9974", "49.87", "0.944237", "1.48e-11", "0.478574", "11423", "12234"};
+        QTest::newRow("5 per 1000 ± 2 D 2.0, exact") << 5 << "1000" << 2 << 2 << 2
+            << QStringList{"10697", "53.49", "0.958775", "2.43e-12", "0.494198", "12149", "12947"};
+    }
+
+    void workedExamples()
+    {
+        QFETCH(int, events);
+        QFETCH(QString, denominator);
+        QFETCH(int, error);
+        QFETCH(int, designEffectSteps);
+        QFETCH(int, row);
+        QFETCH(QStringList, figures);
+        h_->setInputs(events, denominator, error, designEffectSteps);
+        QVERIFY(report()->hasPlan());
+        QCOMPARE(report()->level(), 95);
+
+        QCOMPARE(h_->header(Table::Methods, row, Qt::Vertical), QStringList({"normal", "score", "exact"}).at(row));
+        // What the table shows.
+        QCOMPARE(h_->cell(Table::Methods, row, N), figures[N]);
+        QCOMPARE(h_->cell(Table::Methods, row, Expected), reporttest::eventsText(figures[Expected].toDouble()));
+        for (const int column : {Coverage, PZero, Assurance})
+            QCOMPARE(h_->cell(Table::Methods, row, column), reporttest::percentText(figures[column].toDouble()));
+        QCOMPARE(h_->cell(Table::Methods, row, N80), figures[N80]);
+        QCOMPARE(h_->cell(Table::Methods, row, N90), figures[N90]);
+        // The figures behind it, as far as the examples give their digits.
+        for (const int column : {N, Expected, Coverage, PZero, Assurance, N80, N90}) {
+            const double value = h_->raw(Table::Methods, row, column).toDouble();
+            QVERIFY2(reporttest::shows(figures[column], value),
+                     qPrintable(QStringLiteral("column %1: %2 is not %3").arg(column).arg(value, 0, 'g', 12)
+                                    .arg(figures[column])));
+        }
+        // The normal row at 95% is the calculator's N.
+        QCOMPARE(h_->cell(Table::Methods, 0, N), h_->n());
+    }
+
+    // 30 per 100000 per week ± 3, design effect 1.5, checked against the
+    // closed formulas, and Poisson sums and Garwood limits from Boost.
+    void independentInput()
+    {
+        h_->setInputs(30, QStringLiteral("100000"), 3, 1, QStringLiteral("week"));
+        QVERIFY(report()->hasPlan());
+        QCOMPARE(h_->header(Table::Methods, N, Qt::Horizontal), QStringLiteral("N\n(person-weeks)"));
+
+        const Reference ref{30, 100000, 3, 1.5, 1.96, 0.05};
+        const double lambda = ref.lambda(), h = ref.h(), d = ref.designEffect, z = ref.z;
+
+        // Normal: 1.96² λ D / h², the window's N.
+        const long long normal = std::llround(z * z * lambda * d / (h * h));
+        QCOMPARE(h_->n(), QString::number(normal));
+        QCOMPARE(h_->cell(Table::Methods, 0, N), QString::number(normal));
+
+        // Score: the interval around λt has half-width ht at
+        // t = z²(λ + √(λ² + h²)) / (2h²); N is D·t rounded up.
+        const long double score = (long double)z * z * (lambda + std::sqrt((long double)lambda * lambda + (long double)h * h))
+                                  / (2 * (long double)h * h) * d;
+        QVERIFY2(score - std::floor(score) > 1e-6, "too close to a whole number to tell");
+        QCOMPARE(h_->cell(Table::Methods, 1, N), QString::number((long long)std::ceil(score)));
+
+        // Exact: N is the first whole person-time at which the Garwood
+        // interval around the expected count is as narrow as planned.
+        const long long exact = h_->cell(Table::Methods, 2, N).toLongLong();
+        const auto narrowEnough = [&](double t) { return ref.halfWidth(2, lambda * t / d) <= h * t / d; };
+        QVERIFY(narrowEnough(double(exact)));
+        QVERIFY(!narrowEnough(double(exact - 1)));
+
+        for (int method = 0; method < 3; ++method) {
+            const double t = h_->cell(Table::Methods, method, N).toDouble();
+            const QByteArray where = QByteArray::number(method);
+            QVERIFY2(std::abs(h_->raw(Table::Methods, method, Expected).toDouble() - lambda * t) < 1e-9 * lambda * t,
+                     where);
+            QCOMPARE(h_->cell(Table::Methods, method, Expected), reporttest::eventsText(lambda * t));
+            const double pZero = std::exp(-lambda * t / d);
+            QVERIFY2(std::abs(h_->raw(Table::Methods, method, PZero).toDouble() - pZero) <= 1e-9 * pZero, where);
+            QVERIFY2(std::abs(h_->raw(Table::Methods, method, Coverage).toDouble() - ref.coverage(method, t)) < 1e-6,
+                     where);
+            QVERIFY2(std::abs(h_->raw(Table::Methods, method, Assurance).toDouble() - ref.assurance(method, t)) < 1e-6,
+                     where);
+            QCOMPARE(h_->cell(Table::Methods, method, Coverage), reporttest::percentText(ref.coverage(method, t)));
+            // N for an assurance: reached there, and not one unit before,
+            // or that unit would be the first.
+            for (const auto &[column, q] : {std::pair{int(N80), 0.8}, std::pair{int(N90), 0.9}}) {
+                const double at = h_->cell(Table::Methods, method, column).toDouble();
+                QVERIFY2(ref.assurance(method, at) >= q, where);
+                QVERIFY2(ref.assurance(method, at - 1) < q, where);
+            }
+        }
+    }
+
+    void failureAndRecovery_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("denominator");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("fails");        // the calculator reports a failure of its own
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("denominator 0") << "1" << "0" << "1" << true
+            << "1 per 0 per day ± 1, design effect 1.5" << "No plan for these inputs: the denominator is 0.";
+        QTest::newRow("error 0") << "1" << "10000" << "0" << true
+            << "1 per 10000 per day ± 0, design effect 1.5" << "No plan for these inputs: the ± error is 0.";
+        QTest::newRow("denominator and error 0") << "1" << "0" << "0" << true
+            << "1 per 0 per day ± 0, design effect 1.5"
+            << "No plan for these inputs: the denominator is 0 and the ± error is 0.";
+        QTest::newRow("events 0: the calculator's N is 0") << "0" << "10000" << "1" << false
+            << "0 per 10000 per day ± 1, design effect 1.5"
+            << "No plan for these inputs: the number of events is 0.";
+        QTest::newRow("empty denominator") << "1" << "" << "1" << true
+            << "1 per 0 per day ± 1, design effect 1.5" << "No plan for these inputs: the denominator is empty.";
+        QTest::newRow("a word for the denominator") << "1" << "many" << "1" << true
+            << "1 per 0 per day ± 1, design effect 1.5"
+            << "No plan for these inputs: the denominator is read as 0.";
+        QTest::newRow("negative denominator: the calculator's N is negative") << "1" << "-1000" << "1" << false
+            << "1 per -1000 per day ± 1, design effect 1.5"
+            << "No plan for these inputs: the denominator is negative (-1000).";
+    }
+
+    void failureAndRecovery()
+    {
+        QFETCH(QString, events);
+        QFETCH(QString, denominator);
+        QFETCH(QString, error);
+        QFETCH(bool, fails);
+        QFETCH(QString, line);
+        QFETCH(QString, message);
+        // A plan with notes and scenarios first, so that there is something to go stale.
+        h_->setInputs(2, QStringLiteral("1000"), 2, 1);
+        QVERIFY(report()->hasPlan());
+        QVERIFY(!figuresShown().trimmed().isEmpty());
+        QVERIFY(report()->model(Table::Scenarios)->rowCount() > 0);
+
+        h_->form->spnEvents->setText(events);
+        h_->form->cboDenominator->setEditText(denominator);
+        h_->form->spnError->setText(error);
+        h_->settle();
+        QCOMPARE(h_->boxes->seen().empty(), !fails);
+        h_->boxes->clear();
+        expectNoPlan(message);
+        QCOMPARE(child<QLabel>("inputsLine")->text(), line);
+
+        // Valid inputs again: every part is back, for these inputs.
+        h_->form->spnEvents->setText(QStringLiteral("1"));
+        h_->form->spnError->setText(QStringLiteral("1"));
+        h_->form->cboDenominator->setEditText(QStringLiteral("10000"));
+        h_->settle();
+        QVERIFY(report()->hasPlan());
+        QVERIFY(child<QLabel>("planStatus")->isHidden());
+        QVERIFY(child<QLabel>("planStatus")->text().isEmpty());
+        QCOMPARE(h_->n(), QStringLiteral("57624"));
+        QCOMPARE(h_->cell(Table::Methods, 0, N), QStringLiteral("57624"));
+        QVERIFY(report()->paragraph().contains(QStringLiteral("1 per 10000 per day")));
+        QVERIFY(!report()->paragraph().contains(QStringLiteral("per 1000 per")));
+        QVERIFY(child<QLabel>("notes")->text().contains(QStringLiteral("fewer than 10")));
+        QVERIFY(report()->model(Table::Scenarios)->rowCount() > 0);
+        QCOMPARE(h_->cell(Table::Scenarios, 0, 0).isEmpty(), false);
+        QVERIFY(child<PlanPlot>("plot")->hasPlot());
+        for (const char *button : {"copyMethodsButton", "copyScenariosButton", "savePngButton", "copyParagraphButton"})
+            QVERIFY2(child<QPushButton>(button)->isEnabled(), button);
+        // The way back may pass through other failures of the calculator's.
+        h_->boxes->clear();
+    }
+
+    void followsEveryInput_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("n");          // the help's worked examples
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("Up key in the events edit") << "events key" << "76832" << "person-days"
+                                                   << "2 per 10000 per day \u00B1 1, design effect 1.0";
+        QTest::newRow("error's up arrow") << "error arrow" << "9604" << "person-days"
+                                          << "1 per 10000 per day \u00B1 2, design effect 1.0";
+        QTest::newRow("denominator from its list") << "denominator list" << "384160" << "person-days"
+                                                   << "1 per 100000 per day \u00B1 1, design effect 1.0";
+        QTest::newRow("denominator typed") << "denominator typed" << "3842" << "person-days"
+                                           << "1 per 1000 per day \u00B1 1, design effect 1.0";
+        QTest::newRow("unit from its list") << "unit list" << "38416" << "person-weeks"
+                                            << "1 per 10000 per week \u00B1 1, design effect 1.0";
+        QTest::newRow("design effect up") << "design effect up" << "57624" << "person-days"
+                                          << "1 per 10000 per day \u00B1 1, design effect 1.5";
+        QTest::newRow("design effect up to the top") << "design effect top" << "364952" << "person-days"
+                                                     << "1 per 10000 per day \u00B1 1, design effect 9.5";
+    }
+
+    void followsEveryInput()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, n);
+        QFETCH(QString, caption);
+        QFETCH(QString, line);
+        const QString paragraphBefore = report()->paragraph();
+        // The calculator is where the user works; the report only follows.
+        h_->form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h_->form.get()));
+        if (input == "events key") {
+            h_->form->spnEvents->setFocus();
+            QTest::keyClick(h_->form->spnEvents, Qt::Key_Up);
+        } else if (input == "error arrow") {
+            QTest::mouseClick(h_->form->spnError->upArrow(), Qt::LeftButton);
+        } else if (input == "denominator list") {
+            pickItem(h_->form->cboDenominator, QStringLiteral("100000"));
+        } else if (input == "denominator typed") {
+            QLineEdit *edit = h_->form->cboDenominator->lineEdit();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        } else if (input == "unit list") {
+            pickItem(h_->form->cboUnitTime, QStringLiteral("week"));
+        } else if (input == "design effect up") {
+            QTest::mouseClick(h_->form->SpnBtnDEF->upHalf(), Qt::LeftButton);
+        } else {
+            h_->form->SpnBtnDEF->setFocus();
+            QTest::keyClick(h_->form->SpnBtnDEF, Qt::Key_End);
+        }
+        h_->settle();
+        QCOMPARE(h_->n(), n);
+        QCOMPARE(h_->cell(Table::Methods, 0, N), n);
+        QCOMPARE(child<QLabel>("inputsLine")->text(), line);
+        QCOMPARE(h_->header(Table::Methods, N, Qt::Horizontal), QStringLiteral("N\n(%1)").arg(caption));
+        QVERIFY(h_->header(Table::Scenarios, 0, Qt::Horizontal).contains(caption));
+        QVERIFY(report()->paragraph().contains(QStringLiteral("N of %1 %2").arg(n, caption)));
+        QVERIFY(report()->paragraph() != paragraphBefore);
+        // The scenarios follow too: the rows at the inputs' own error and
+        // design effect hold the calculator's N.
+        const QString designEffect = line.section(QStringLiteral("design effect "), 1);
+        const QString error = line.section(QStringLiteral("\u00B1 "), 1).section(QLatin1Char(','), 0, 0);
+        bool found = false;
+        for (int row = 0; row < report()->model(Table::Scenarios)->rowCount(); ++row) {
+            if (h_->header(Table::Scenarios, row, Qt::Vertical)
+                == QStringLiteral("\u00B1 %1, design effect %2").arg(error, designEffect)) {
+                QCOMPARE(h_->cell(Table::Scenarios, row, 0), n);
+                found = true;
+            }
+        }
+        QVERIFY(found);
+    }
+
+    void levelChoice_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("90%") << 90;
+        QTest::newRow("99%") << 99;
+        QTest::newRow("back to 95%") << 95;
+    }
+
+    void levelChoice()
+    {
+        QFETCH(int, level);
+        auto *combo = child<QComboBox>("levelCombo");
+        QCOMPARE(combo->currentText(), QStringLiteral("95%"));
+        // Another level first, so that going back to 95% is a change too.
+        combo->setCurrentIndex(combo->findText(level == 95 ? QStringLiteral("99%") : QStringLiteral("95%")));
+        combo->setFocus();
+        combo->setCurrentIndex(combo->findText(QStringLiteral("%1%").arg(level)));
+        h_->settle();
+        QCOMPARE(report()->level(), level);
+        QCOMPARE(h_->n(), QStringLiteral("38416"));   // the calculator stays at 95%
+
+        // The normal N: z² λ / h², rounded up away from 95%.
+        const double z = boost::math::quantile(boost::math::normal_distribution<double>(), 1 - (1 - level / 100.0) / 2);
+        const QString normal = level == 95 ? QStringLiteral("38416")
+                                           : QString::number((long long)std::ceil(z * z * 10000));
+        QCOMPARE(h_->cell(Table::Methods, 0, N), normal);
+        // Higher levels need more person-time by every method.
+        for (int method = 0; method < 3; ++method) {
+            const long long n = h_->cell(Table::Methods, method, N).toLongLong();
+            const long long at95 = QList<long long>{38416, 46373, 50390}.at(method);
+            QVERIFY(level == 90 ? n < at95 : level == 99 ? n > at95 : n == at95);
+        }
+        QVERIFY(report()->paragraph().contains(QStringLiteral("%1% confidence interval").arg(level)));
+        QCOMPARE(h_->cell(Table::Scenarios, 0, 0).isEmpty(), false);
+    }
+
+    void inputsLine_data()
+    {
+        QTest::addColumn<QString>("denominator");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("digits") << "10000" << "1 per 10000 per day \u00B1 1, design effect 1.0" << "";
+        QTest::newRow("thousands separator") << "10,000" << "1 per 10 per day \u00B1 1, design effect 1.0"
+            << "The denominator \"10,000\" is read as 10; write it as digits only, e.g. 10000.";
+        QTest::newRow("blank as separator") << "10 000" << "1 per 10 per day \u00B1 1, design effect 1.0"
+            << "The denominator \"10 000\" is read as 10; write it as digits only, e.g. 10000.";
+        QTest::newRow("exponent") << "1e6" << "1 per 1 per day \u00B1 1, design effect 1.0"
+            << "The denominator \"1e6\" is read as 1; write it as digits only.";
+        QTest::newRow("hexadecimal") << "$3E8" << "1 per 1000 per day \u00B1 1, design effect 1.0"
+            << "The denominator \"$3E8\" is read as 1000; write it as digits only.";
+        QTest::newRow("leading zero shows the same number") << "010000"
+            << "1 per 10000 per day \u00B1 1, design effect 1.0" << "";
+    }
+
+    void inputsLine()
+    {
+        QFETCH(QString, denominator);
+        QFETCH(QString, line);
+        QFETCH(QString, notice);
+        h_->form->cboDenominator->setEditText(denominator);
+        h_->settle();
+        QCOMPARE(child<QLabel>("inputsLine")->text(), line);
+        QCOMPARE(child<QLabel>("denominatorNotice")->text(), notice);
+        QCOMPARE(child<QLabel>("denominatorNotice")->isHidden(), notice.isEmpty());
+        // Whatever the text, the plan is made with the number it is read as.
+        QVERIFY(report()->hasPlan());
+        QCOMPARE(h_->cell(Table::Methods, 0, N), h_->n());
+    }
+
+    void paragraph_data()
+    {
+        QTest::addColumn<int>("events");
+        QTest::addColumn<QString>("denominator");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("designEffectSteps");
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("never");
+        QTest::newRow("few events: exact") << 1 << "10000" << 1 << 0
+            << QStringList{"1 per 10000 per day", "\u00B1 1 per 10000 per day", "95% confidence interval",
+                           "design effect of 1.0", "normal-approximation N of 38416 person-days",
+                           "3.84 events are expected, fewer than 10", "exact (Garwood 1936) interval is used",
+                           "N = 50390 person-days", "5.04 events are expected", "64848 person-days give 80%",
+                           "Garwood F.", "Brown LD, Cai TT, DasGupta A.", "Barker L.",
+                           "Fewer than 20 events are expected"}
+            << QStringList{"score interval (Brown"};
+        QTest::newRow("many events: score") << 5 << "1000" << 2 << 2
+            << QStringList{"5 per 1000 per day", "\u00B1 2 per 1000 per day", "design effect of 2.0",
+                           "N of 9604 person-days", "48.0 events are expected, 10 or more",
+                           "score interval (Brown, Cai & DasGupta 2003) is used", "N = 9974 person-days",
+                           "49.9 events are expected", "Garwood F.", "Barker L."}
+            << QStringList{"fewer than 10", "exact (Garwood 1936) interval is used"};
+    }
+
+    void paragraph()
+    {
+        QFETCH(int, events);
+        QFETCH(QString, denominator);
+        QFETCH(int, error);
+        QFETCH(int, designEffectSteps);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, never);
+        h_->setInputs(events, denominator, error, designEffectSteps);
+        const QString text = report()->paragraph();
+        for (const QString &part : says)
+            QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in: ") + text));
+        for (const QString &part : never)
+            QVERIFY2(!text.contains(part), qPrintable(part));
+        // Copy paragraph puts exactly that on the clipboard.
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        child<QPushButton>("copyParagraphButton")->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    }
+
+    void scenarioListsReadWhatTheyCan_data()
+    {
+        QTest::addColumn<QString>("errors");
+        QTest::addColumn<QString>("designEffects");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("errorsMessage");
+        QTest::addColumn<QString>("designEffectsMessage");
+        QTest::newRow("plain") << "2, 1" << "1.5" << QStringList{"\u00B1 1, design effect 1.5", "\u00B1 2, design effect 1.5"}
+                               << "" << "";
+        QTest::newRow("a stray entry is left out") << "1, 1.5, x" << "1.0, 10"
+            << QStringList{"\u00B1 1, design effect 1.0"}
+            << "\"1.5\" and \"x\" are not whole numbers from 1 to 500 and are left out."
+            << "\"10\" is not a design effect from 1.0 to 9.5 and is left out.";
+        QTest::newRow("nothing left") << "0" << "1.0" << QStringList{}
+            << "\"0\" is not a whole number from 1 to 500 and is left out. Give at least one \u00B1 error, a whole "
+               "number from 1 to 500."
+            << "";
+    }
+
+    void scenarioListsReadWhatTheyCan()
+    {
+        QFETCH(QString, errors);
+        QFETCH(QString, designEffects);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, errorsMessage);
+        QFETCH(QString, designEffectsMessage);
+        auto *errorsEdit = child<QLineEdit>("errorsEdit");
+        auto *designEffectsEdit = child<QLineEdit>("designEffectsEdit");
+        errorsEdit->selectAll();
+        QTest::keyClicks(errorsEdit, errors);
+        designEffectsEdit->selectAll();
+        QTest::keyClicks(designEffectsEdit, designEffects);
+        h_->settle();
+        QStringList shown;
+        for (int row = 0; row < report()->model(Table::Scenarios)->rowCount(); ++row)
+            shown << h_->header(Table::Scenarios, row, Qt::Vertical);
+        QCOMPARE(shown, rows);
+        QCOMPARE(child<QLabel>("errorsMessage")->text(), errorsMessage);
+        QCOMPARE(child<QLabel>("designEffectsMessage")->text(), designEffectsMessage);
+        QCOMPARE(child<QLabel>("errorsMessage")->isHidden(), errorsMessage.isEmpty());
+
+        // Edited lists stay as typed when the inputs change, until reset.
+        QTest::mouseClick(h_->form->spnError->upArrow(), Qt::LeftButton);
+        h_->settle();
+        QCOMPARE(errorsEdit->text(), errors);
+        child<QPushButton>("resetListsButton")->click();
+        h_->settle();
+        QCOMPARE(errorsEdit->text(), QStringLiteral("1, 2, 3, 4"));   // ½, ¾, 1, 1½, 2 × 2
+        QCOMPARE(designEffectsEdit->text(), QStringLiteral("1.0, 1.5, 2.0"));
+        QVERIFY(child<QLabel>("errorsMessage")->isHidden());
+        QCOMPARE(report()->model(Table::Scenarios)->rowCount(), 12);
+    }
+
+};
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    ReportFiguresTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "reportfigures_test.moc"
