@@ -109,6 +109,8 @@ QTableView *makeTable(const QString &name, const QString &accessibleName, QAbstr
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // One line of figures a row, without the style's roomy default.
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
     table->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return table;

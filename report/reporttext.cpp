@@ -108,7 +108,8 @@ QString inputsLine(const ReportInputs &inputs)
 QString denominatorNotice(const QString &text)
 {
     const std::int32_t value = denominatorValue(text);
-    if (shownDigits(text) == QString::number(value))
+    // Read as 0 there is no plan, and the reason says as much.
+    if (value == 0 || shownDigits(text) == QString::number(value))
         return {};
     // Thousands written with separators: the digits alone are what was meant.
     static const QRegularExpression grouped(

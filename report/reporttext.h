@@ -37,8 +37,8 @@ std::int32_t denominatorValue(const QString &text);
 QString inputsLine(const ReportInputs &inputs);
 
 // Empty when the denominator's text reads as the number it shows (blanks
-// around it, a plus sign and leading zeros aside); else a sentence that
-// names the number used:
+// around it, a plus sign and leading zeros aside) or as 0, which allows no
+// plan; else a sentence that names the number used:
 //   "10,000" -> "The denominator \"10,000\" is read as 10; write it as digits only, e.g. 10000."
 QString denominatorNotice(const QString &text);
 

@@ -67,6 +67,11 @@ QList<int> errorsAround(int error)
         if (!values.contains(value))
             values << value;
     }
+    // Small errors round to few values: a curve of two points is a straight
+    // line, so the next whole numbers up make it five.
+    for (int next = values.last() + 1; values.size() < 5 && next <= calc::kPlanErrorMax; ++next)
+        values << next;
+    std::sort(values.begin(), values.end());
     return values;
 }
 

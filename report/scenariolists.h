@@ -26,8 +26,10 @@ struct DesignEffects {
 };
 
 // ½, ¾, 1, 1½ and 2 times the error, rounded to whole numbers within 1 to
-// 500, each once:
-//   4 -> {2, 3, 4, 6, 8}   1 -> {1, 2}   500 -> {250, 375, 500}
+// 500, each once; where that gives fewer than five, the next whole numbers
+// above them up to five, as far as 500 allows:
+//   4 -> {2, 3, 4, 6, 8}   1 -> {1, 2, 3, 4, 5}   3 -> {2, 3, 5, 6, 7}
+//   500 -> {250, 375, 500}
 QList<int> errorsAround(int error);
 
 // The design effect and the next two steps up within 1.0 to 9.5:

@@ -229,6 +229,11 @@ void TfrmVornaQuist::mnuPlanningReportClick()
     });
 }
 
+PlanningReport *TfrmVornaQuist::planningReport() const
+{
+    return planningReport_;
+}
+
 void TfrmVornaQuist::updatePlanningReport() noexcept
 {
     if (!planningReport_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 
@@ -55,7 +56,7 @@ public:
     QAction *mnuPlanningReport = nullptr;
 
     // The report, once it has been opened; null before.
-    PlanningReport *planningReport() const { return planningReport_; }
+    PlanningReport *planningReport() const;
     // Gives an open report the inputs as the controls show them; never throws.
     void updatePlanningReport() noexcept;
 
@@ -95,7 +96,7 @@ private:
     void failureReported(const QString &message);
 
     Announcer *announcer_ = nullptr;
-    PlanningReport *planningReport_ = nullptr;
+    QPointer<PlanningReport> planningReport_;
     // The N a reader last heard (at first the one shown at start-up), and
     // the one waiting to be announced.
     QString announcedN_;

@@ -3,6 +3,7 @@
 #include "reportharness.h"
 
 #include "application.h"
+#include "calc/samplesize.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -98,14 +99,17 @@ private slots:
                  (QStringList{"\u00B1 error", "design effect", "normal N (person-days)", "score N (person-days)",
                               "exact N (person-days)", "normal N for 80% assurance", "score N for 80% assurance",
                               "exact N for 80% assurance"}));
-        // Around ± 1 and design effect 1.0: errors 1 and 2, design effects 1.0, 1.5 and 2.0.
-        QCOMPARE(lines.size(), 1 + 2 * 3);
+        // Around ± 1 and design effect 1.0: errors 1 to 5, design effects 1.0, 1.5 and 2.0.
+        QCOMPARE(lines.size(), 1 + 5 * 3);
         QCOMPARE(lines[1], QStringLiteral("1\t1.0\t38416\t46373\t50390\t51857\t58671\t64848"));
-        // The normal N at 95% is 1.96² × 10000 × D / e², rounded.
+        // The normal N at 95% is 1.96² × 10000 × D / e² rounded, the N the
+        // window shows for the same inputs (which decides the halves, such
+        // as 3601.5 at ± 4 and 1.5).
         for (int row = 1; row < lines.size(); ++row) {
             const QStringList fields = lines[row].split(QLatin1Char('\t'));
             const double e = fields[0].toDouble(), d = fields[1].toDouble();
-            QCOMPARE(fields[2], QString::number(std::llround(1.96 * 1.96 * 10000 * d / (e * e))));
+            QVERIFY(std::abs(fields[2].toDouble() - 1.96 * 1.96 * 10000 * d / (e * e)) <= 0.5 + 1e-9);
+            QCOMPARE(fields[2].toLongLong(), calc::sampleSize(1, fields[0].toInt(), "10000", fields[1].toStdString()));
         }
     }
 
@@ -119,7 +123,7 @@ private slots:
         QTest::newRow("methods, a unit with a comma and a quote")
             << int(Table::Methods) << "day, \"working\"" << QStringList{"method", "N (person-day, \"working\"s)"} << 3;
         QTest::newRow("scenarios") << int(Table::Scenarios) << "day"
-                                   << QStringList{"\u00B1 error", "design effect", "normal N (person-days)"} << 6;
+                                   << QStringList{"\u00B1 error", "design effect", "normal N (person-days)"} << 15;
     }
 
     void csvFiles()
@@ -154,6 +158,8 @@ private slots:
         } else {
             QCOMPARE(parsed[1].mid(0, 3), (QStringList{"1", "1.0", "38416"}));
             QCOMPARE(parsed[6].mid(0, 3), (QStringList{"2", "2.0", "19208"}));
+            // 1.96² × 10000 × 2.0 / 5² = 3073.28
+            QCOMPARE(parsed[15].mid(0, 3), (QStringList{"5", "2.0", "3073"}));
         }
     }
 

@@ -313,6 +313,8 @@ private slots:
         h_->boxes->clear();
         expectNoPlan(message);
         QCOMPARE(child<QLabel>("inputsLine")->text(), line);
+        // The reason alone: no second sentence on how the denominator is read.
+        QVERIFY(child<QLabel>("denominatorNotice")->isHidden());
 
         // Valid inputs again: every part is back, for these inputs.
         h_->form->spnEvents->setText(QStringLiteral("1"));
@@ -571,10 +573,39 @@ private slots:
         QCOMPARE(errorsEdit->text(), errors);
         child<QPushButton>("resetListsButton")->click();
         h_->settle();
-        QCOMPARE(errorsEdit->text(), QStringLiteral("1, 2, 3, 4"));   // ½, ¾, 1, 1½, 2 × 2
+        QCOMPARE(errorsEdit->text(), QStringLiteral("1, 2, 3, 4, 5"));
         QCOMPARE(designEffectsEdit->text(), QStringLiteral("1.0, 1.5, 2.0"));
         QVERIFY(child<QLabel>("errorsMessage")->isHidden());
-        QCOMPARE(report()->model(Table::Scenarios)->rowCount(), 12);
+        QCOMPARE(report()->model(Table::Scenarios)->rowCount(), 15);
+    }
+
+    // Until edited, the lists lie around the inputs: ½, ¾, 1, 1½ and 2 times
+    // the error, rounded, made up to five with the next whole numbers; the
+    // design effect and the next two steps up.
+    void listsFollowTheInputs_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("designEffectSteps");
+        QTest::addColumn<QString>("errors");
+        QTest::addColumn<QString>("designEffects");
+        QTest::newRow("± 1: made up to five") << 1 << 0 << "1, 2, 3, 4, 5" << "1.0, 1.5, 2.0";
+        QTest::newRow("± 3: 4.5 rounds up") << 3 << 1 << "2, 3, 5, 6, 7" << "1.5, 2.0, 2.5";
+        QTest::newRow("± 4: five of the rule's own") << 4 << 0 << "2, 3, 4, 6, 8" << "1.0, 1.5, 2.0";
+        QTest::newRow("± 500: nothing above 500") << 500 << 16 << "250, 375, 500" << "9.0, 9.5";
+        QTest::newRow("design effect at the top") << 10 << 17 << "5, 8, 10, 15, 20" << "9.5";
+    }
+
+    void listsFollowTheInputs()
+    {
+        QFETCH(int, error);
+        QFETCH(int, designEffectSteps);
+        QFETCH(QString, errors);
+        QFETCH(QString, designEffects);
+        h_->setInputs(1, QStringLiteral("10000"), error, designEffectSteps);
+        QCOMPARE(child<QLineEdit>("errorsEdit")->text(), errors);
+        QCOMPARE(child<QLineEdit>("designEffectsEdit")->text(), designEffects);
+        QCOMPARE(report()->model(Table::Scenarios)->rowCount(),
+                 errors.split(QStringLiteral(", ")).size() * designEffects.split(QStringLiteral(", ")).size());
     }
 
 };

@@ -242,7 +242,7 @@ private slots:
             QString rowHeader;
             QString columnHeader;
         } tables[] = {{"methodsTable", 3, 7, "normal", "N (person-days)"},
-                      {"scenarioTable", 6, 6, "\u00B1 1, design effect 1.0", "normal N (person-days)"}};
+                      {"scenarioTable", 15, 6, "\u00B1 1, design effect 1.0", "normal N (person-days)"}};
         for (const auto &t : tables) {
             auto *view = report->findChild<QTableView *>(QString::fromLatin1(t.name));
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
