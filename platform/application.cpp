@@ -4,8 +4,10 @@
 #include "accessibility.h"
 
 #include <QContextMenuEvent>
-#include <QKeyEvent>
+#include <QDynamicPropertyChangeEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
@@ -174,6 +176,84 @@ void Application::reportCaught(const char *message) noexcept
     } catch (...) {
         // Nothing left to tell the user with.
     }
+}
+
+namespace {
+
+constexpr char kFamiliesProperty[] = "fontFamilies";
+constexpr char kPixelSizeProperty[] = "fontPixelSize";
+
+void applyDescribedFont(QWidget *form)
+{
+    const QStringList families = form->property(kFamiliesProperty).toStringList();
+    const int pixels = form->property(kPixelSizeProperty).toInt();
+    if (families.isEmpty() && pixels <= 0)
+        return;
+    QFont font = form->font();
+    if (!families.isEmpty())
+        font.setFamilies(Application::FormFont::firstInstalled(families));
+    if (pixels > 0)
+        font.setPixelSize(pixels);
+    form->setFont(font);
+}
+
+// Takes the font properties as setupUi() sets them, ahead of the controls.
+class DescribedFontFollower : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange) {
+            const QByteArray name = static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName();
+            if (name == kFamiliesProperty || name == kPixelSizeProperty) {
+                auto *form = static_cast<QWidget *>(watched);
+                applyDescribedFont(form);
+                QGuiApplication::setFont(form->font());
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+Application::FormFont::FormFont(QWidget *form)
+    : form_(form), follower_(new DescribedFontFollower), desktopDefault_(QGuiApplication::font())
+{
+    form_->installEventFilter(follower_);
+}
+
+Application::FormFont::~FormFont()
+{
+    finish();
+}
+
+void Application::FormFont::finish()
+{
+    if (!follower_)
+        return;
+    form_->removeEventFilter(follower_);
+    delete follower_;
+    follower_ = nullptr;
+    // Also when the description set nothing while followed.
+    applyDescribedFont(form_);
+    // QApplication::setFont would drop the desktop's own fonts for menus,
+    // tooltips and message boxes and tell every widget; this changes only
+    // the default back.
+    if (QGuiApplication::font() != desktopDefault_)
+        QGuiApplication::setFont(desktopDefault_);
+}
+
+QStringList Application::FormFont::firstInstalled(const QStringList &families)
+{
+    for (const QString &family : families) {
+        // One family, looked up in the font list Qt keeps anyway.
+        if (!QFontDatabase::writingSystems(family).isEmpty())
+            return {family};
+    }
+    return families;
 }
 
 namespace {

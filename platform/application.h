@@ -3,9 +3,11 @@
 #include "helpviewer.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QIcon>
 #include <QPalette>
 #include <QPointer>
+#include <QStringList>
 
 #include <exception>
 #include <utility>
@@ -73,6 +75,39 @@ public:
     static constexpr double kReadableContrast = 4.5;
     // The WCAG contrast ratio of two opaque colours, 1 to 21.
     static double contrastRatio(const QColor &a, const QColor &b);
+
+    // Gives a form described in a .ui its font while setupUi() reads the
+    // description, before the first control is made: each control is then
+    // laid out once, in its final font. Made before setupUi(), finish()ed
+    // after it; works under any QApplication.
+    //
+    // A described font has one family and point sizes only, so the form's
+    // dynamic properties complete it: "fontFamilies", of which the first
+    // installed one is taken (naming it spares fontconfig's search for a
+    // stand-in), and "fontPixelSize". Every line edit lays out its empty
+    // text in the default font as it is made, so until finish() the form's
+    // font is also the default one; then the desktop's is back, for menus,
+    // tooltips, message boxes and every other window.
+    class FormFont
+    {
+    public:
+        explicit FormFont(QWidget *form);
+        ~FormFont();
+        FormFont(const FormFont &) = delete;
+        FormFont &operator=(const FormFont &) = delete;
+
+        void finish();
+
+        // The first of families that is installed, alone; all of them when
+        // none is: {"Arial", "Liberation Sans"} -> {"Liberation Sans"}
+        // where only Liberation Sans is.
+        static QStringList firstInstalled(const QStringList &families);
+
+    private:
+        QWidget *form_;
+        QObject *follower_;
+        QFont desktopDefault_;
+    };
 
     // The last safety net: handlers are guarded themselves. Also opens the
     // focused control's context menu on Shift+F10 where the platform does

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
+#include <QTextDocument>
 
 TfrmVornaQuist *frmVornaQuist = nullptr;
 
@@ -33,7 +34,11 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
         app->setMainWindow(this);
         QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vornaquist.VornaQuist"));
     }
+    // The described font (13 px characters at 96 dpi, in the first installed
+    // family of its list) reaches each control as setupUi makes it.
+    Application::FormFont controlsFont(this);
     ui_->setupUi(this);
+    controlsFont.finish();
 
     spnEvents = ui_->spnEvents;
     spnError = ui_->spnError;
@@ -52,20 +57,12 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
     SpnBtnDEF = ui_->SpnBtnDEF;
     btnHelp = ui_->btnHelp;
 
-    // The controls' characters are 13 px high at 96 dpi; a .ui font has
-    // point sizes only, so the description carries the pixel size apart.
-    if (const int pixels = property("fontPixelSize").toInt(); pixels > 0) {
-        QFont controls = font();
-        controls.setPixelSize(pixels);
-        setFont(controls);
-    }
-
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
-    for (QLabel *label : {lblRate, lblPer01, lblPer02, lblRateText, lblSampleSize, lblError,
-                          lblVornaQuistText, Label1})
+    // The two captions CalcSampleSize writes are fitted as it writes them.
+    for (QLabel *label : {lblRate, lblPer01, lblPer02, lblSampleSize, lblError, Label1})
         fitLabelToCaption(label);
 
     mnuCopyN = new QAction(tr("Copy N"), this);
@@ -345,7 +342,19 @@ QString resultWithInputs()
 
 void fitLabelToCaption(QLabel *label)
 {
-    const int width = label->sizeHint().width();
+    // sizeHint() lays the caption out three times; one layout gives its
+    // width where the label is plain text alone, as the form's labels are.
+    const QString text = label->text();
+    const bool plainAlone = !text.isEmpty() && !label->wordWrap() && label->margin() == 0
+        && label->indent() <= 0 && label->frameWidth() == 0 && label->contentsMargins().isNull()
+        && label->minimumWidth() == 0 && !(label->buddy() && text.contains(u'&'))
+        && !(label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))
+        && (label->textFormat() == Qt::PlainText
+            || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(text)));
+    // A label expands tabs whatever its alignment.
+    const int flags = (label->alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
+    const int width = plainAlone ? label->fontMetrics().boundingRect(0, 0, 2000, 2000, flags, text).width()
+                                 : label->sizeHint().width();
     QRect geometry = label->geometry();
     if (label->alignment() & Qt::AlignRight)
         geometry.setLeft(geometry.right() + 1 - width);
