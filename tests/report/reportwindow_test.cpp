@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QScopeGuard>
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -256,6 +257,12 @@ private slots:
             QVERIFY(cell && cell->tableCellInterface());
             const QList<QAccessibleInterface *> rowHeaders = cell->tableCellInterface()->rowHeaderCells();
             const QList<QAccessibleInterface *> columnHeaders = cell->tableCellInterface()->columnHeaderCells();
+            // Qt 6.4 makes these header cells anew for each call and never
+            // registers them: registered here, they can be deleted.
+            const auto release = qScopeGuard([&] {
+                for (QAccessibleInterface *header : rowHeaders + columnHeaders)
+                    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(header));
+            });
             QCOMPARE(rowHeaders.size(), 1);
             QCOMPARE(columnHeaders.size(), 1);
             QCOMPARE(rowHeaders.first()->text(QAccessible::Name), t.rowHeader);
