@@ -241,7 +241,7 @@ void HelpViewer::showContents(const QString &helpFile)
     }
 
     if (!m_placed) {
-        placeBesideParent(frameEstimate());
+        placeBesideParent(frameEstimate(this));
         m_placed = true;
     }
     if (isMinimized())
@@ -415,20 +415,18 @@ QRect HelpViewer::placement(const QRect &available, const QRect &avoid, QSize pr
     return best.marginsRemoved(frame);
 }
 
-QMargins HelpViewer::frameEstimate() const
+QMargins HelpViewer::frameEstimate(const QWidget *window)
 {
-    // The viewer's own frame once the platform knows it; before, the frame
-    // of its parent's window, which the same window manager decorates.
-    if (isVisible() && frameGeometry() != geometry())
-        return QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                        frameGeometry().right() - geometry().right(),
-                        frameGeometry().bottom() - geometry().bottom());
-    if (QWidget *owner = parentWidget(); owner && owner->window()->isVisible()) {
-        const QRect inner = owner->window()->geometry();
-        const QRect outer = owner->window()->frameGeometry();
+    const auto margins = [](const QWidget *framed) {
+        const QRect inner = framed->geometry();
+        const QRect outer = framed->frameGeometry();
         return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                         outer.bottom() - inner.bottom());
-    }
+    };
+    if (window->isVisible() && window->frameGeometry() != window->geometry())
+        return margins(window);
+    if (const QWidget *owner = window->parentWidget(); owner && owner->window()->isVisible())
+        return margins(owner->window());
     return QMargins(8, 32, 8, 8);
 }
 
@@ -460,7 +458,7 @@ bool HelpViewer::event(QEvent *event)
             || event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
         && frameGeometry() != geometry()) {
         m_frameSettling = false;
-        const QMargins frame = frameEstimate();
+        const QMargins frame = frameEstimate(this);
         if (frame != m_placedFrame)
             placeBesideParent(frame);
         m_frameSettling = false;

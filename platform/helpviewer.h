@@ -42,6 +42,11 @@ public:
     static QRect placement(const QRect &available, const QRect &avoid, QSize preferred,
                            const QMargins &frame);
 
+    // The frame margins of a top-level window: its own once the platform
+    // knows them; before, those of its owner's window, which the same window
+    // manager decorates; without either, a typical frame.
+    static QMargins frameEstimate(const QWidget *window);
+
     // Loads the document at helpFile (unless it is already the one shown),
     // goes to its start, the contents page, and shows, raises and activates
     // the window. A file that is missing, empty or unreadable gives a plain
@@ -83,7 +88,6 @@ private:
     void showMessage(const QString &helpFile, const QString &reason);
     void updateNavigation();
     void placeBesideParent(const QMargins &frame);
-    QMargins frameEstimate() const;
     bool find(bool backward, bool fromSelectionStart);
 
     QTextBrowser *m_browser = nullptr;

@@ -409,7 +409,7 @@ void PlanningReport::open()
     if (m_stale)
         refresh();
     if (!m_placed) {
-        placeBesideCalculator(frameEstimate());
+        placeBesideCalculator(HelpViewer::frameEstimate(this));
         m_placed = true;
     }
     if (isMinimized())
@@ -743,27 +743,10 @@ bool PlanningReport::event(QEvent *event)
             || event->type() == QEvent::WindowActivate)
         && frameGeometry() != geometry()) {
         m_frameSettling = false;
-        if (const QMargins frame = frameEstimate(); frame != m_placedFrame)
+        if (const QMargins frame = HelpViewer::frameEstimate(this); frame != m_placedFrame)
             placeBesideCalculator(frame);
     }
     return result;
-}
-
-QMargins PlanningReport::frameEstimate() const
-{
-    // The report's own frame once the platform knows it; before, the frame
-    // of the calculator, which the same window manager decorates.
-    const auto margins = [](const QWidget *window) {
-        const QRect inner = window->geometry();
-        const QRect outer = window->frameGeometry();
-        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                        outer.bottom() - inner.bottom());
-    };
-    if (isVisible() && frameGeometry() != geometry())
-        return margins(this);
-    if (const QWidget *owner = parentWidget(); owner && owner->window()->isVisible())
-        return margins(owner->window());
-    return QMargins(8, 32, 8, 8);
 }
 
 void PlanningReport::placeBesideCalculator(const QMargins &frame)

@@ -108,7 +108,6 @@ private:
     QString askSavePath(const QString &title, const QString &name, const QString &filter);
     void reportWriteFailure(const QString &error);
     void placeBesideCalculator(const QMargins &frame);
-    QMargins frameEstimate() const;
 
     ReportInputs m_inputs;
     std::optional<calc::Plan> m_plan;
