@@ -17,6 +17,62 @@
 #include <optional>
 #include <stdexcept>
 
+namespace vornaquist_precise {
+namespace mp = boost::multiprecision;
+using Precise = mp::number<mp::cpp_bin_float<113, mp::digit_base_2>, mp::et_off>;
+} // namespace vornaquist_precise
+
+// Boost.Math fills its caches for each type it is used with in static
+// initialisers, so that the first call from any thread finds them ready. For
+// the 113-bit type that is about ten million instructions before main(), in
+// every program that links the planning core, though most never plan in it
+// (the calculator window until the report is opened). Those caches are
+// function-local statics too, filled on first use instead.
+namespace boost::math {
+namespace detail {
+template <class Policy>
+struct igamma_initializer<vornaquist_precise::Precise, Policy> {
+    static void force_instantiate() {}
+};
+template <class Policy>
+struct lgamma_initializer<vornaquist_precise::Precise, Policy> {
+    static void force_instantiate() {}
+};
+template <class Policy, class Tag>
+struct erf_initializer<vornaquist_precise::Precise, Policy, Tag> {
+    static void force_instantiate() {}
+};
+template <class Policy>
+struct erf_inv_initializer<vornaquist_precise::Precise, Policy> {
+    static void force_instantiate() {}
+};
+template <class Policy, class Tag>
+struct expm1_initializer<vornaquist_precise::Precise, Policy, Tag> {
+    static void force_instantiate() {}
+};
+template <class Policy, class Tag>
+struct log1p_initializer<vornaquist_precise::Precise, Policy, Tag> {
+    static void force_instantiate() {}
+};
+} // namespace detail
+namespace lanczos {
+template <class Lanczos>
+struct lanczos_initializer<Lanczos, vornaquist_precise::Precise> {
+    static void force_instantiate() {}
+};
+} // namespace lanczos
+template <>
+struct unchecked_factorial_initializer<vornaquist_precise::Precise> {
+    static void force_instantiate() {}
+};
+namespace constants::detail {
+template <const vornaquist_precise::Precise &(*F)()>
+struct constant_initializer<vornaquist_precise::Precise, F> {
+    static void force_instantiate() {}
+};
+} // namespace constants::detail
+} // namespace boost::math
+
 namespace calc {
 
 namespace {
@@ -27,7 +83,7 @@ namespace mp = boost::multiprecision;
 // apart for N up to 10^14 and more, and unlike double the same on every CPU
 // and C library; Boost's Temme expansion for 113 bits fits it exactly. Only
 // used where a double result lies too close to a whole number or a tie.
-using Precise = mp::number<mp::cpp_bin_float<113, mp::digit_base_2>, mp::et_off>;
+using Precise = vornaquist_precise::Precise;
 using Rational = mp::cpp_rational;
 using BigInt = mp::cpp_int;
 
