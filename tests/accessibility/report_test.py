@@ -1,0 +1,285 @@
+#!/usr/bin/python3
+"""On a real X server: Ctrl+R on the calculator opens the planning report,
+whose methods table a screen reader reads over AT-SPI as a table, cell by
+cell through the Table interface, with the column and row headers a sighted
+user sees; every figure is checked against one worked out here from the
+defaults (1 per 10000 per day, ± 1, design effect 1.0, 95%). The scenario
+table is a table whose headers name each row's error and design effect, and
+the plot is a chart with a name and a description."""
+import functools
+import math
+import sys
+from decimal import Decimal, getcontext
+from fractions import Fraction
+
+import pyatspi
+
+from spinsteps_test import application, find, pump, start_in_rate
+
+CONTROL = 1 << 2   # X's ControlMask
+KEY_R = 0x72
+
+getcontext().prec = 50
+Z = Fraction(196, 100)   # the normal quantile at 95% as the program takes it
+ALPHA = 0.05
+
+
+# ---------------------------------------------------------------------------
+# The plan at the defaults, worked out independently of the program.
+
+def poisson_cdf(k, mu):
+    """P(K <= k) for K ~ Poisson(mu), summed term by term."""
+    if k < 0:
+        return 0.0
+    term = total = math.exp(-mu)
+    for i in range(1, k + 1):
+        term *= mu / i
+        total += term
+    return total
+
+
+def gamma_cdf(a, x):
+    """The regularised lower incomplete gamma function P(a, x) by its series."""
+    if x <= 0:
+        return 0.0
+    term = math.exp(a * math.log(x) - x - math.lgamma(a + 1))
+    total, n = term, 0
+    while term > 1e-18 * total:
+        n += 1
+        term *= x / (a + n)
+        total += term
+    return total
+
+
+def bisect(f, lo, hi):
+    """The root of an increasing f between lo and hi, to the last bit."""
+    for _ in range(200):
+        mid = (lo + hi) / 2
+        if mid in (lo, hi):
+            break
+        lo, hi = (mid, hi) if f(mid) < 0 else (lo, mid)
+    return (lo + hi) / 2
+
+
+def gamma_quantile(a, p):
+    return bisect(lambda x: gamma_cdf(a, x) - p, 0.0, a + 100.0)
+
+
+def limits(method, k):
+    """The method's interval for a count k, in count units."""
+    z = float(Z)
+    if method == "normal":
+        return k - z * math.sqrt(k), k + z * math.sqrt(k)
+    if method == "score":
+        r = z * math.sqrt(k + z * z / 4)
+        return k + z * z / 2 - r, k + z * z / 2 + r
+    lower = 0.0 if k == 0 else gamma_quantile(k, ALPHA / 2)   # Garwood
+    return lower, gamma_quantile(k + 1, 1 - ALPHA / 2)
+
+
+@functools.lru_cache(maxsize=None)
+def half_width(method, k):
+    lower, upper = limits(method, k)
+    return (upper - lower) / 2
+
+
+def method_n(method, rate, error, design_effect=Fraction(1)):
+    """N: design effect times the person-time t at which the interval around
+    the expected count rate·t has half-width error·t, rounded up; the normal
+    N at 95% is the calculator's N, rounded to nearest (ties to even)."""
+    if method == "normal":
+        return round(design_effect * Z * Z * rate / (error * error))
+    if method == "score":
+        z, lam, h, d = (Decimal(v.numerator) / Decimal(v.denominator) for v in (Z, rate, error, design_effect))
+        return math.ceil(d * z * z * (lam + (lam * lam + h * h).sqrt()) / (2 * h * h))
+    x = bisect(lambda x: float(error / rate) * x - half_width("exact", x), 0.5, 100.0)
+    return math.ceil(float(design_effect) * x / float(rate))
+
+
+def below(method, k, error):
+    """The largest whole T with error·T < hw(k): exactly where hw is a
+    square root of a rational."""
+    if method == "exact":
+        return math.ceil(half_width(method, k) / float(error)) - 1
+    square = Z * Z * (k if method == "normal" else k + Z * Z / 4) / (error * error)
+    root = math.isqrt(square.numerator // square.denominator)
+    return root - 1 if root * root == square else root
+
+
+def assurance(method, t, rate, error):
+    """P(hw(K) <= error·T): hw grows with the count."""
+    h_t = float(error) * t
+    k = 0
+    while half_width(method, k + 1) <= h_t:
+        k += 1
+    return poisson_cdf(k if half_width(method, 0) <= h_t else -1, float(rate) * t)
+
+
+def assurance_n(method, q, rate, error):
+    """The smallest whole T from which on the assurance is at least q. While
+    the largest count with hw(k) <= error·T stays k, the assurance
+    P(K <= k) falls as T grows, so the last T that falls short of q is the
+    last T of some k's run of person-times: scan the runs' ends, until hw
+    (growing as the root of k) leaves the expected count at a run's end so
+    far below k that P(K <= k) is 1 to nine places."""
+    last_short, k = 0, 0
+    while True:
+        end = below(method, k + 1, error)
+        held = poisson_cdf(k, float(rate) * end) if end >= 1 else 1.0
+        if held < q:
+            last_short = end
+        if held > 1 - 1e-9 and k > 10:
+            return last_short + 1
+        k += 1
+
+
+def coverage(method, t, rate):
+    mu = float(rate) * t
+    return sum(math.exp(-mu + k * math.log(mu) - math.lgamma(k + 1))
+               for k in range(int(mu + 40 * math.sqrt(mu) + 40))
+               if limits(method, k)[0] <= mu <= limits(method, k)[1])
+
+
+def percent(p):
+    """A chance as a sighted user reads it in the table."""
+    shown = f"{p * 100:.1f}"
+    if p > 0 and shown == "0.0":
+        return "< 0.1%"
+    if p < 1 and shown == "100.0":
+        return "> 99.9%"
+    return shown + "%"
+
+
+def events(value):
+    """Expected events to three significant digits, whole from 100 up."""
+    if value >= 99.95:
+        return str(round(value))
+    rounded = float(f"{value:.3g}")
+    return f"{rounded:.{max(0, 2 - math.floor(math.log10(rounded)))}f}"
+
+
+def expected_row(method, rate, error):
+    n = method_n(method, rate, error)
+    mu = float(rate) * n
+    return [str(n), events(mu), percent(coverage(method, n, rate)), percent(math.exp(-mu)),
+            percent(assurance(method, n, rate, error)),
+            str(assurance_n(method, 0.8, rate, error)), str(assurance_n(method, 0.9, rate, error))]
+
+
+METHODS = ["normal", "score", "exact"]
+COLUMNS = ["N (person-days)", "expected events", "coverage", "P(no event)", "assurance",
+           "N for 80% assurance", "N for 90% assurance"]
+SCENARIO_COLUMNS = [f"{m} N (person-days)" for m in METHODS] + [f"{m} N for 80% assurance" for m in METHODS]
+
+
+# ---------------------------------------------------------------------------
+
+def words(text):
+    """Text as a reader speaks it: the header's line break is a space."""
+    return " ".join((text or "").split())
+
+
+def table_of(app, name, rows):
+    """The table named name once it has the given number of rows (any when
+    rows is None), or None."""
+    found = []
+
+    def ready():
+        node = find(app, pyatspi.ROLE_TABLE, name)
+        if node is None:
+            return False
+        found[:] = [node]
+        return rows is None or node.queryTable().nRows == rows
+    pump(20, ready)
+    return found[0] if found else None
+
+
+def main():
+    app = application()
+    start_in_rate(app)
+    failures = []
+
+    def check(what, ok, detail=""):
+        print(f"{'ok  ' if ok else 'FAIL'} {what}{': ' + str(detail) if detail else ''}")
+        if not ok:
+            failures.append(what)
+
+    if find(app, pyatspi.ROLE_TABLE, "Plans by method") is not None:
+        sys.exit("the report is there before Ctrl+R")
+    pyatspi.Registry.generateKeyboardEvent(CONTROL, None, pyatspi.KEY_LOCKMODIFIERS)
+    pyatspi.Registry.generateKeyboardEvent(KEY_R, None, pyatspi.KEY_SYM)
+    pyatspi.Registry.generateKeyboardEvent(CONTROL, None, pyatspi.KEY_UNLOCKMODIFIERS)
+
+    methods = table_of(app, "Plans by method", 3)
+    if methods is None:
+        sys.exit("Ctrl+R opened no table named 'Plans by method'")
+    table = methods.queryTable()
+    check("methods table: a table of 3 rows by 7 columns",
+          methods.getRole() == pyatspi.ROLE_TABLE and (table.nRows, table.nColumns) == (3, 7),
+          f"{methods.getRoleName()}, {table.nRows} x {table.nColumns}")
+
+    for column, text in enumerate(COLUMNS):
+        header = table.getColumnHeader(column)
+        check(f"column {column} header", header is not None
+              and header.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER and words(header.name) == text
+              and words(table.getColumnDescription(column)) == text,
+              f"{header.name if header else None!r}, description {table.getColumnDescription(column)!r}")
+
+    rate = error = Fraction(1, 10000)
+    for row, method in enumerate(METHODS):
+        header = table.getRowHeader(row)
+        check(f"row {row} header", header is not None and header.getRole() == pyatspi.ROLE_TABLE_ROW_HEADER
+              and header.name == method and table.getRowDescription(row) == method,
+              f"{header.name if header else None!r}, description {table.getRowDescription(row)!r}")
+        expected = expected_row(method, rate, error)
+        cells = [table.getAccessibleAt(row, column) for column in range(table.nColumns)]
+        read = [cell.name if cell is not None else None for cell in cells]
+        roles = {cell.getRole() for cell in cells if cell is not None}
+        check(f"{method} row cell by cell", read == expected and roles == {pyatspi.ROLE_TABLE_CELL},
+              f"read {read}, expected {expected}")
+    # The normal N at the defaults is 1.96² · 10000 person-days exactly.
+    check("normal N", table.getAccessibleAt(0, 0).name == "38416")
+
+    # The scenario table: one row per pair of the listed errors and design
+    # effects, each named by its pair; its normal and score N as above.
+    errors_edit = find(app, pyatspi.ROLE_TEXT, "Scenario errors")
+    effects_edit = find(app, pyatspi.ROLE_TEXT, "Scenario design effects")
+    errors = [int(e) for e in errors_edit.queryText().getText(0, -1).split(",")]
+    effects = [d.strip() for d in effects_edit.queryText().getText(0, -1).split(",")]
+    scenarios = table_of(app, "Scenarios", len(errors) * len(effects))
+    check("scenario table found", scenarios is not None)
+    if scenarios is not None:
+        table = scenarios.queryTable()
+        check("scenario table: a table, a row per pair, 6 columns",
+              scenarios.getRole() == pyatspi.ROLE_TABLE
+              and (table.nRows, table.nColumns) == (len(errors) * len(effects), 6),
+              f"{table.nRows} x {table.nColumns} for errors {errors} and design effects {effects}")
+        headers = [words(table.getColumnHeader(c).name) for c in range(table.nColumns)]
+        check("scenario column headers", headers == SCENARIO_COLUMNS, headers)
+        pairs = [(e, d) for e in errors for d in effects]
+        for row, (e, d) in enumerate(pairs[:table.nRows]):
+            name = table.getRowHeader(row).name
+            effect = Fraction(d)
+            n = [method_n(m, rate, Fraction(e, 10000), effect) for m in ("normal", "score")]
+            # On an exact half (1.5 · 2401) the calculator's binary steps
+            # decide which neighbour the normal N is.
+            exact_normal = effect * Z * Z * rate / (Fraction(e, 10000) ** 2)
+            normal = ({math.floor(exact_normal), math.ceil(exact_normal)}
+                      if exact_normal.denominator == 2 else {n[0]})
+            read = [table.getAccessibleAt(row, c).name for c in range(2)]
+            check(f"scenario row {row}", name == f"± {e}, design effect {d}"
+                  and read[0] in {str(v) for v in normal} and read[1] == str(n[1]),
+                  f"{name!r}: read {read}, expected {sorted(normal)} and {n[1]}")
+
+    plot = find(app, pyatspi.ROLE_CHART, "Plot of N against the ± error")
+    check("plot: a chart with a name", plot is not None)
+    if plot is not None:
+        description = plot.description or ""
+        check("plot's description names what is drawn",
+              "logarithmic" in description and "design effect 1.0" in description and "95%" in description,
+              repr(description))
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
