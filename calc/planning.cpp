@@ -141,6 +141,57 @@ std::optional<DesignEffectValue> readDesignEffect(std::string_view text)
     return d;
 }
 
+// A follow-up or loss text as the exact fraction numerator / 10^k:
+// digits[.digits] with at most 18 significant digits on each side of the
+// point.
+struct ExactDecimal {
+    BigInt numerator;
+    BigInt denominator;
+};
+
+std::optional<ExactDecimal> readDecimal(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    const auto allDigits = [](std::string_view s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!allDigits(whole) || (point != std::string_view::npos && !allDigits(fraction)))
+        return std::nullopt;
+    whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    if (whole.size() > 18 || fraction.size() > 18)
+        return std::nullopt;
+    ExactDecimal d{0, 1};
+    for (const char c : whole)
+        d.numerator = d.numerator * 10 + (c - '0');
+    for (const char c : fraction) {
+        d.numerator = d.numerator * 10 + (c - '0');
+        d.denominator *= 10;
+    }
+    return d;
+}
+
+ExactDecimal followUpValue(std::string_view text)
+{
+    const auto d = readDecimal(text);
+    if (!d || d->numerator == 0)
+        throw std::invalid_argument("follow-up: \"" + std::string(text) +
+                                    "\" is not a plain decimal above 0 such as 5 or 2.5");
+    return *d;
+}
+
+ExactDecimal lossValue(std::string_view text)
+{
+    const auto d = readDecimal(text);
+    if (!d || d->numerator >= d->denominator)
+        throw std::invalid_argument("loss: \"" + std::string(text) +
+                                    "\" is not a plain decimal from 0 to below 1 such as 0.1");
+    return *d;
+}
+
 const Precise &preciseZ(int level)
 {
     // The probabilities as exact fractions: the double nearest 0.95 is below
@@ -270,6 +321,9 @@ public:
     std::int64_t n() const;
     Delivery deliver(std::int64_t t) const;
     std::int64_t assuranceN(double q) const;
+    double coverage(std::int64_t t) const;
+    // e at T: the half-width around the count mu(T) in the inputs' units.
+    double personTimeError(std::int64_t t) const;
 
 private:
     double halfWidth(double k) const { return calc::halfWidth(method_, k, in_.level); }
@@ -291,7 +345,6 @@ private:
 
     std::int64_t largestAcceptable(std::int64_t t) const;     // -1 when none
     std::int64_t firstPersonTime(std::int64_t k) const;       // first T with k acceptable
-    double coverage(std::int64_t t) const;
     double assurance(std::int64_t t) const;
     double exactCount() const;
 
@@ -521,6 +574,32 @@ Delivery Planner::deliver(std::int64_t t) const
     return d;
 }
 
+double Planner::personTimeError(std::int64_t t) const
+{
+    // In Precise from the exact count, so that the double returned holds
+    // all its digits: the exact limits lie far apart from each other only
+    // at small counts, and each is good to some 30 digits.
+    const Rational x = muExact(t);
+    const Precise count = Precise(mp::numerator(x)) / Precise(mp::denominator(x));
+    const Precise &z = preciseZ(in_.level);
+    Precise hw;
+    switch (method_) {
+    case Method::Normal:
+        hw = z * sqrt(count);
+        break;
+    case Method::Score:
+        hw = z * sqrt(count + z * z / 4);
+        break;
+    case Method::Exact: {
+        const Precise tail = preciseTail(in_.level);
+        hw = (gammaQuantile(count + 1, tail, true) - gammaQuantile(count, tail, false)) / 2;
+        break;
+    }
+    }
+    // e = hw·D·d/T, with D·d = scale_ / D's denominator.
+    return static_cast<double>(hw * Precise(scale_) / (Precise(de_.denominator) * Precise(t)));
+}
+
 // The exact method's effective count x: hw(x) = r·x at the real x.
 double Planner::exactCount() const
 {
@@ -630,27 +709,63 @@ std::int64_t Planner::assuranceN(double q) const
     return 1;
 }
 
-std::string threeDigits(double value)
+std::string significantDigits(double value, int digits)
 {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
     return std::string(buffer, result.ptr);
 }
 
-std::vector<std::string> notesFor(const PlanInputs &in, const MethodPlan &normal)
+std::string threeDigits(double value)
+{
+    return significantDigits(value, 3);
+}
+
+// Enough to tell a count just past a limit from the limit.
+std::string tenDigits(double value)
+{
+    return significantDigits(value, 10);
+}
+
+// `where` is "the normal N" or "this person-time"; `errorAtLeastRate`
+// whether the normal interval's ± error is at least the rate.
+std::vector<std::string> notesFor(double expected, bool errorAtLeastRate, const std::string &where)
 {
     std::vector<std::string> notes;
-    const double expected = normal.delivery.expectedEvents;
     if (expected < 10)
-        notes.push_back("At the normal N only " + threeDigits(expected) +
+        notes.push_back("At " + where + " only " + threeDigits(expected) +
                         " events are expected, fewer than 10: the normal interval then covers the rate "
                         "less often than its stated level, and the exact method is the usual advice.");
     if (expected < 20)
-        notes.push_back("Fewer than 20 events are expected at the normal N: rates from fewer than 20 events "
-                        "are commonly flagged as unreliable.");
-    if (in.error >= in.events)
+        notes.push_back("Fewer than 20 events are expected at " + where +
+                        ": rates from fewer than 20 events are commonly flagged as unreliable.");
+    if (errorAtLeastRate)
         notes.push_back("The \u00b1 error is at least the rate itself: the normal interval reaches zero or below.");
     return notes;
+}
+
+// The planning inputs with the error left out of the check: what a person-
+// time delivers does not depend on it.
+PlanInputs withoutError(PlanInputs inputs)
+{
+    inputs.error = 1;
+    return inputs;
+}
+
+void checkPersonTime(const PlanInputs &in, std::int64_t personTime)
+{
+    if (personTime < 1 || personTime > kPersonTimeMax)
+        throw std::invalid_argument("person-time: " + std::to_string(personTime) +
+                                    " is outside 1 to 1000000000000000");
+    // The count λT/D, from doubles: a hair either side of the limit does
+    // not matter.
+    const double count = static_cast<double>(in.events) * static_cast<double>(personTime) /
+                         (static_cast<double>(in.denominator) * planningDesignEffect(in.designEffect));
+    if (count > kPersonTimeCountMax)
+        throw std::invalid_argument("person-time: " + std::to_string(personTime) + " at " +
+                                    std::to_string(in.events) + " per " + std::to_string(in.denominator) +
+                                    " and design effect " + in.designEffect + " expects " + tenDigits(count) +
+                                    " events, more than 1e+10; give a shorter person-time");
 }
 
 } // namespace
@@ -730,10 +845,11 @@ std::int64_t assuranceN(const PlanInputs &inputs, Method method, double q)
     return Planner(inputs, method).assuranceN(q);
 }
 
-Plan plan(const PlanInputs &inputs)
+Plan plan(const PlanInputs &inputs, const std::optional<FollowUp> &followUp)
 {
     Plan result;
     result.inputs = inputs;
+    result.followUp = followUp;
     for (std::size_t i = 0; i < kMethods.size(); ++i) {
         const Planner planner(inputs, kMethods[i]);
         MethodPlan &m = result.methods[i];
@@ -742,9 +858,76 @@ Plan plan(const PlanInputs &inputs)
         m.delivery = planner.deliver(m.n);
         m.nAssurance80 = planner.assuranceN(0.8);
         m.nAssurance90 = planner.assuranceN(0.9);
+        if (followUp)
+            m.persons = Persons{persons(m.n, *followUp), persons(m.nAssurance80, *followUp),
+                                persons(m.nAssurance90, *followUp)};
     }
-    result.notes = notesFor(inputs, result.methods[0]);
+    result.notes = notesFor(result.methods[0].delivery.expectedEvents, inputs.error >= inputs.events, "the normal N");
     return result;
+}
+
+double personTimeError(const PlanInputs &inputs, Method method, std::int64_t personTime)
+{
+    const PlanInputs in = withoutError(inputs);
+    const Planner planner(in, method);
+    checkPersonTime(in, personTime);
+    return planner.personTimeError(personTime);
+}
+
+PersonTimePlan planPersonTime(const PlanInputs &inputs, std::int64_t personTime,
+                              const std::optional<FollowUp> &followUp)
+{
+    const PlanInputs in = withoutError(inputs);
+    PersonTimePlan result;
+    result.inputs = inputs;
+    result.personTime = personTime;
+    result.followUp = followUp;
+    for (std::size_t i = 0; i < kMethods.size(); ++i) {
+        const Planner planner(in, kMethods[i]);
+        if (i == 0)
+            checkPersonTime(in, personTime);
+        MethodPrecision &m = result.methods[i];
+        m.method = kMethods[i];
+        m.error = planner.personTimeError(personTime);
+        m.relativeError = m.error / in.events;
+        const double count = planner.mu(personTime);
+        m.expectedEvents = static_cast<double>(in.events) * static_cast<double>(personTime) / in.denominator;
+        m.pZero = std::exp(-count);
+        m.coverage = planner.coverage(personTime);
+    }
+    if (followUp)
+        result.persons = persons(personTime, *followUp);
+    result.notes = notesFor(result.methods[0].expectedEvents, result.methods[0].error >= in.events,
+                            "this person-time");
+    return result;
+}
+
+std::int64_t persons(std::int64_t personTime, const FollowUp &followUp)
+{
+    if (personTime < 0)
+        throw std::invalid_argument("person-time: " + std::to_string(personTime) + " is below 0");
+    const ExactDecimal f = followUpValue(followUp.followUp);
+    const ExactDecimal l = lossValue(followUp.loss);
+    // T / (F·(1 − L)) = T·F's denominator·L's denominator / (F's numerator·(L's denominator − L's numerator))
+    const BigInt num = BigInt(personTime) * f.denominator * l.denominator;
+    const BigInt den = f.numerator * (l.denominator - l.numerator);
+    const BigInt ceiling = (num + den - 1) / den;
+    if (ceiling > kPersonsMax)
+        throw std::invalid_argument("follow-up: " + followUp.followUp + " with a loss of " + followUp.loss +
+                                    " needs more than 10^18 persons for " + std::to_string(personTime));
+    return static_cast<std::int64_t>(ceiling);
+}
+
+double planningFollowUp(std::string_view text)
+{
+    const ExactDecimal d = followUpValue(text);
+    return static_cast<double>(Rational(d.numerator, d.denominator));
+}
+
+double planningLoss(std::string_view text)
+{
+    const ExactDecimal d = lossValue(text);
+    return static_cast<double>(Rational(d.numerator, d.denominator));
 }
 
 } // namespace calc

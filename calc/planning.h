@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,25 @@ struct Delivery {
     double assurance = 0;
 };
 
+// The mean follow-up per person F and the share of it lost L, as decimal
+// texts (digits[.digits], at most 18 digits on each side of the point once
+// leading and trailing zeros are dropped) so that persons are exact:
+// F > 0 in the unit of time, 0 <= L < 1. The defaults, one unit each and
+// nothing lost, make the persons the person-time itself.
+struct FollowUp {
+    std::string followUp = "1";
+    std::string loss = "0";
+
+    bool operator==(const FollowUp &) const = default;
+};
+
+// Persons to enrol for N person-time: N / (F·(1 − L)) rounded up, exactly.
+struct Persons {
+    std::int64_t n = 0;
+    std::int64_t assurance80 = 0;
+    std::int64_t assurance90 = 0;
+};
+
 struct MethodPlan {
     Method method = Method::Normal;
     // The smallest whole number >= D·t, t the person-time at which the
@@ -101,10 +121,12 @@ struct MethodPlan {
     // first T that reaches it.
     std::int64_t nAssurance80 = 0;
     std::int64_t nAssurance90 = 0;
+    std::optional<Persons> persons;   // for n, nAssurance80, nAssurance90; with a follow-up
 };
 
 struct Plan {
     PlanInputs inputs;
+    std::optional<FollowUp> followUp;
     std::array<MethodPlan, 3> methods;   // in kMethods' order
     // Full sentences on what the plan's figures mean for the study: fewer
     // than 10 or 20 expected events at the normal N, an error at least the
@@ -117,7 +139,10 @@ struct Plan {
 //   plan({1, 1, 10000, "1.0", 95}).methods[0] -> n 38416, coverage 0.894007,
 //       assurance 0.465012, nAssurance80 51857, nAssurance90 58800
 //   plan({1, 1, 10000, "1.0", 95}).methods[2].n -> 50390
-Plan plan(const PlanInputs &inputs);
+// With a follow-up each method also gets its persons:
+//   plan({2, 1, 1000, "1.0", 95}, FollowUp{"5", "0.1"}).methods[0].persons->n
+//       -> 1708 (7683 person-units / 4.5)
+Plan plan(const PlanInputs &inputs, const std::optional<FollowUp> &followUp = std::nullopt);
 
 // The method's N alone (the MethodPlan's n).
 std::int64_t methodN(const PlanInputs &inputs, Method method);
@@ -132,5 +157,65 @@ std::int64_t assuranceN(const PlanInputs &inputs, Method method, double q);
 // The design-effect text as a value, or throws std::invalid_argument when it
 // is not digits[.digits] from 1.0 to 9.5.
 double planningDesignEffect(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// The other way round: what a given whole person-time T buys. With the
+// effective count x = λT/D, the method's half-width in rate units is
+// hw(x)·D/T, and in the inputs' units (events per the denominator)
+//   e = hw(x)·D·d/T
+// a real number; at 95%, 1 per 10000, D 1.0 and T 38416 the normal e is 1.
+//
+// The person-time domain: the planning domain's inputs (the error aside),
+// 1 <= T <= kPersonTimeMax (some seven times the largest N of the planning
+// domain, 1.35·10^14), and x at most kPersonTimeCountMax, some 1500 times
+// the largest count a plan of the planning domain reaches (6.64·10^6) and
+// still far inside what the coverage's sums over single counts resolve in
+// doubles. A plan at the count limit takes some 50 ms.
+inline constexpr std::int64_t kPersonTimeMax = 1'000'000'000'000'000;   // 10^15
+inline constexpr double kPersonTimeCountMax = 1e10;
+
+struct MethodPrecision {
+    Method method = Method::Normal;
+    double error = 0;            // e, to some 30 digits before rounding to a double
+    double relativeError = 0;    // e / events
+    double expectedEvents = 0;   // λT
+    double pZero = 0;            // e^(−x)
+    double coverage = 0;         // as in Delivery, at T
+};
+
+struct PersonTimePlan {
+    PlanInputs inputs;           // its error is not used
+    std::int64_t personTime = 0;
+    std::optional<FollowUp> followUp;
+    // T / (F·(1 − L)) rounded up, the same for every method; with a follow-up.
+    std::optional<std::int64_t> persons;
+    std::array<MethodPrecision, 3> methods;   // in kMethods' order
+    // As Plan's, about the expected events at T and the normal error
+    // against the rate.
+    std::vector<std::string> notes;
+};
+
+// Every figure of every method for one person-time, and the persons for a
+// follow-up when one is given. inputs.error is not used (nor checked).
+// Throws std::invalid_argument for inputs, a person-time or a follow-up
+// outside their domains.
+//   planPersonTime({1, 1, 10000, "1.0", 95}, 38416).methods[0].error -> 1
+PersonTimePlan planPersonTime(const PlanInputs &inputs, std::int64_t personTime,
+                              const std::optional<FollowUp> &followUp = std::nullopt);
+
+// The method's error alone (MethodPrecision's error), for a curve over T.
+double personTimeError(const PlanInputs &inputs, Method method, std::int64_t personTime);
+
+// ⌈personTime / (F·(1 − L))⌉ for personTime >= 0, exactly: 7683 with F "5"
+// and L "0.1" -> 1708. Throws std::invalid_argument (what() starts with
+// "follow-up" or "loss") for a follow-up outside its domain, and when the
+// persons would pass kPersonsMax.
+inline constexpr std::int64_t kPersonsMax = 1'000'000'000'000'000'000;   // 10^18
+std::int64_t persons(std::int64_t personTime, const FollowUp &followUp);
+
+// The texts as values, or throws std::invalid_argument naming the input
+// ("follow-up", "loss") when it is not digits[.digits] in its range.
+double planningFollowUp(std::string_view text);
+double planningLoss(std::string_view text);
 
 } // namespace calc

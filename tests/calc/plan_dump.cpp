@@ -1,21 +1,52 @@
 // Prints the planning core's figures for one plan, one line per method:
 //   level events error denominator D method n expected_events p_zero coverage assurance n80 n90
+// or, for a person-time T, what each method gives there:
+//   level events denominator D T method error relative_error expected_events p_zero coverage
 // The SciPy test reads them; this program computes nothing of its own.
 //   plan_dump 95 1 1 10000 1.0
+//   plan_dump --person-time 95 1 10000 1.0 38416
 #include "calc/planning.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 
+namespace {
+
+int personTime(char **argv)
+{
+    calc::PlanInputs in;
+    in.level = std::stoi(argv[0]);
+    in.events = std::stoi(argv[1]);
+    in.denominator = std::stoi(argv[2]);
+    in.designEffect = argv[3];
+    const std::int64_t T = std::stoll(argv[4]);
+    const calc::PersonTimePlan plan = calc::planPersonTime(in, T);
+    for (const calc::MethodPrecision &m : plan.methods) {
+        const std::string method(calc::methodName(m.method));
+        std::printf("%d %d %d %s %lld %s %.17g %.17g %.17g %.17g %.17g\n", in.level, in.events, in.denominator,
+                    in.designEffect.c_str(), static_cast<long long>(T), method.c_str(), m.error, m.relativeError,
+                    m.expectedEvents, m.pZero, m.coverage);
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s level events error denominator design-effect\n", argv[0]);
+    const bool byPersonTime = argc == 7 && std::strcmp(argv[1], "--person-time") == 0;
+    if (argc != 6 && !byPersonTime) {
+        std::fprintf(stderr, "usage: %s level events error denominator design-effect\n"
+                             "       %s --person-time level events denominator design-effect person-time\n",
+                     argv[0], argv[0]);
         return 2;
     }
     try {
+        if (byPersonTime)
+            return personTime(argv + 2);
         calc::PlanInputs in;
         in.level = std::stoi(argv[1]);
         in.events = std::stoi(argv[2]);

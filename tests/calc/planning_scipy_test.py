@@ -3,7 +3,9 @@
 built here with SciPy: coverage and assurance summed over the Poisson
 distribution, N for an assurance by scanning every whole person-time, the
 normal and score N from their formulas at 60 digits (exactly where they are
-rational), the exact N bracketed with SciPy's gamma quantiles.
+rational), the exact N bracketed with SciPy's gamma quantiles; and for a
+given person-time, the exact error from SciPy's gamma quantiles, the normal
+and score errors from their formulas at 60 digits, the coverage summed.
 
     planning_scipy_test.py path/to/plan_dump
 """
@@ -244,6 +246,55 @@ def dump(plan):
                       "coverage": float(f[9]), "assurance": float(f[10]),
                       "n80": int(f[11]), "n90": int(f[12])}
     return rows
+
+
+def dump_person_time(level, events, denominator, design_effect, T):
+    out = subprocess.run([PLAN_DUMP, "--person-time", str(level), str(events), str(denominator), design_effect,
+                          str(T)], check=True, capture_output=True, text=True).stdout
+    rows = {}
+    for line in out.splitlines():
+        f = line.split()
+        rows[f[5]] = {"error": float(f[6]), "relative": float(f[7]), "expected": float(f[8]),
+                      "p_zero": float(f[9]), "coverage": float(f[10])}
+    return rows
+
+
+# level, events, denominator, design effect, person-time: effective counts
+# from 2·10^-5 to 10^8.
+PERSON_TIMES = [
+    (95, 1, 10000, "1.0", 38416), (95, 1, 10000, "1.0", 100000), (90, 1, 10000, "1.0", 1000000),
+    (99, 2, 1000, "1.0", 7683), (95, 5, 1000, "2.5", 777), (90, 7, 1, "1.5", 1),
+    (99, 1, 100000, "2.0", 3), (95, 12, 100, "9.5", 123457), (90, 1000, 1, "1.0", 100000),
+]
+
+
+class PersonTimeAgainstSciPy(unittest.TestCase):
+    def test_errors_and_coverage(self):
+        for level, events, denominator, text, T in PERSON_TIMES:
+            core = dump_person_time(level, events, denominator, text, T)
+            plan = Plan(level, events, 1, denominator, text)
+            what = f"{events} per {denominator}, D {text}, {level}%, T {T}"
+            x = Fraction(events * T) / (denominator * plan.D)
+            # e = hw(x)·D·d/T
+            scale = plan.D * denominator / T
+            z = z_decimal(level)
+            xd = Decimal(x.numerator) / Decimal(x.denominator)
+            sd = Decimal(scale.numerator) / Decimal(scale.denominator)
+            closed = {"normal": z * xd.sqrt() * sd, "score": z * (xd + z * z / 4).sqrt() * sd}
+            half_alpha = (100 - level) / 200
+            xf = float(x)
+            exact = (stats.gamma.isf(half_alpha, xf + 1) - stats.gamma.ppf(half_alpha, xf)) / 2 * float(scale)
+            for method, row in core.items():
+                with self.subTest(plan=what, method=method):
+                    want = float(closed[method]) if method in closed else exact
+                    tolerance = 1e-15 if method in closed else 1e-9
+                    self.assertAlmostEqual(row["error"], want, delta=tolerance * want)
+                    self.assertAlmostEqual(row["relative"], want / events, delta=tolerance * want / events)
+                    delivered = plan.deliver(method, T)
+                    self.assertLess(delivered["tied"], 1e-12, "a count on a boundary")
+                    self.assertAlmostEqual(row["expected"], delivered["expected"], delta=1e-12 * delivered["expected"])
+                    for key in ("p_zero", "coverage"):
+                        self.assertAlmostEqual(row[key], delivered[key], delta=PROBABILITY, msg=key)
 
 
 class PlanningAgainstSciPy(unittest.TestCase):

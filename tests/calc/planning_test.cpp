@@ -819,5 +819,360 @@ TEST(PlanningInputs, DesignEffectTexts)
                              "-1.5", " 1.5", "1.5 ", "1e0", "0x2", "inf", "nan"})
         EXPECT_THROW(calc::planningDesignEffect(text), std::invalid_argument) << "'" << text << "'";
 }
+// ---------------------------------------------------------------------------
+// The error a whole person-time T gives: with x = λT/D, e = hw(x)·D·d/T.
+namespace big {
+
+// x = events·T / (d·D), exactly as written.
+Big count(const PlanInputs &in, std::int64_t T)
+{
+    const Decimal D = decimal(in.designEffect);
+    return Big(in.events) * T * D.den / (Big(in.denominator) * D.num);
+}
+
+// hw(x)·D·d/T with D·d/T = events / (x·... ) avoided: straight from the definition.
+Big error(const PlanInputs &in, Method m, std::int64_t T)
+{
+    const Decimal D = decimal(in.designEffect);
+    const Big x = count(in, T);
+    const Big zz = z(in.level);
+    Big hw;
+    if (m == Method::Normal) {
+        hw = zz * boost::multiprecision::sqrt(x);
+    } else if (m == Method::Score) {
+        hw = zz * boost::multiprecision::sqrt(x + zz * zz / 4);
+    } else {
+        const Big a = Big(100 - in.level) / 200;
+        hw = (boost::math::gamma_q_inv(x + 1, a) - boost::math::gamma_p_inv(x, a)) / 2;
+    }
+    const Big h = hw * D.num / (Big(D.den) * T);   // rate units
+    return h * in.denominator;
+}
+
+} // namespace big
+
+// The person-times checked for a set of inputs: from a single unit to far
+// beyond N, within the count the core takes.
+std::vector<std::int64_t> personTimes(const PlanInputs &in)
+{
+    std::vector<std::int64_t> out;
+    const Decimal D = decimal(in.designEffect);
+    for (const double wanted : {1.0, 7.0, 38416.0, 1e6, 123456789.0, 9.87654321e12, 1e15}) {
+        const double count = in.events * wanted * D.den / (static_cast<double>(in.denominator) * D.num);
+        if (count <= 1e9)
+            out.push_back(static_cast<std::int64_t>(wanted));
+    }
+    return out;
+}
+
+TEST(PlanningPersonTime, NormalAndScoreErrorsAreTheirClosedFormsAtFiftyDigits)
+{
+    std::vector<PlanInputs> cases = domainSample(300, 4242);
+    for (int level : calc::kLevels)
+        for (PlanInputs in : {PlanInputs{1, 1, 10000, "1.0"}, PlanInputs{1000, 1, 1, "1.0"},
+                              PlanInputs{1, 1, 2147483647, "9.5"}, PlanInputs{7, 3, 1, "2.35"}}) {
+            in.level = level;
+            cases.push_back(in);
+        }
+    int checked = 0;
+    for (const PlanInputs &in : cases)
+        for (const std::int64_t T : personTimes(in)) {
+            const calc::PersonTimePlan plan = calc::planPersonTime(in, T);
+            const std::string what = describe(in) + ", T " + std::to_string(T);
+            ASSERT_EQ(plan.personTime, T) << what;
+            const Big x = big::count(in, T);
+            for (Method m : {Method::Normal, Method::Score}) {
+                const calc::MethodPrecision &got = plan.methods[static_cast<std::size_t>(m)];
+                const double want = static_cast<double>(big::error(in, m, T));
+                EXPECT_EQ(got.method, m) << what;
+                // Rounded once from some 30 digits: the nearest double, or its neighbour at a tie's hair.
+                EXPECT_NEAR(got.error, want, 2.3e-16 * want) << what << ", " << name(m);
+                EXPECT_NEAR(got.relativeError, want / in.events, 4.5e-16 * want / in.events) << what << ", " << name(m);
+                EXPECT_NEAR(got.expectedEvents, static_cast<double>(in.events) * T / in.denominator,
+                            1e-15 * static_cast<double>(in.events) * T / in.denominator) << what;
+                EXPECT_NEAR(got.pZero, std::exp(-static_cast<double>(x)), kProbability) << what;
+                EXPECT_EQ(calc::personTimeError(in, m, T), got.error) << what << ", " << name(m);
+            }
+            ++checked;
+        }
+    EXPECT_GT(checked, 1000);
+}
+
+TEST(PlanningPersonTime, TheWindowsStartingValuesAtItsN)
+{
+    // 1 per 10000 per day at 95% and T 38416: x = 3.8416 = 1.96², so the
+    // normal error is 1.96·1.96 / 3.8416 = 1 and the score error
+    // 1.96·√(1.96² + 1.96²/4) / 1.96² = √1.25.
+    const PlanInputs in{1, 1, 10000, "1.0", 95};
+    const calc::PersonTimePlan plan = calc::planPersonTime(in, 38416);
+    EXPECT_EQ(plan.methods[0].error, 1.0);
+    EXPECT_EQ(plan.methods[0].relativeError, 1.0);
+    EXPECT_NEAR(plan.methods[1].error, std::sqrt(1.25), 2.3e-16);
+    EXPECT_GT(plan.methods[2].error, plan.methods[1].error);
+    // The plan of ± 1 has this very T as its normal N, so what it delivers is the same.
+    const calc::Plan ofError = calc::plan(in);
+    ASSERT_EQ(ofError.methods[0].n, 38416);
+    for (Method m : calc::kMethods) {
+        const calc::Delivery d = calc::deliver(in, m, 38416);
+        const calc::MethodPrecision &p = plan.methods[static_cast<std::size_t>(m)];
+        EXPECT_EQ(p.coverage, d.coverage) << name(m);
+        EXPECT_EQ(p.pZero, d.pZero) << name(m);
+        EXPECT_EQ(p.expectedEvents, d.expectedEvents) << name(m);
+    }
+    expectPrinted(plan.methods[0].coverage, "0.894007", "normal coverage at 38416");
+    expectPrinted(plan.methods[0].pZero, "0.0214592", "P(no event) at 38416");
+    // The plan's notes, said of the person-time: 3.84 events, an error at the rate.
+    EXPECT_EQ(plan.notes.size(), 3u);
+    EXPECT_TRUE(mentions(plan.notes, "this person-time")) << plan.notes.front();
+    EXPECT_TRUE(calc::planPersonTime(in, 1'000'000).notes.empty());
+}
+
+TEST(PlanningPersonTime, ExactErrorMatchesFiftyDigitQuantilesAndCrossesTheErrorAtItsN)
+{
+    // The exact N for a whole error E is the first T whose error is at
+    // most E: so the error found at N is at most E, at N − 1 above it.
+    std::vector<PlanInputs> cases = domainSample(18, 777);
+    for (int level : calc::kLevels)
+        for (PlanInputs in : {PlanInputs{1, 1, 10000, "1.0"}, PlanInputs{1, 500, 1, "1.0"},
+                              PlanInputs{5, 2, 1000, "2.0"}, PlanInputs{1000, 3, 1, "1.0"},
+                              PlanInputs{30, 7, 100000, "9.5"}}) {
+            in.level = level;
+            cases.push_back(in);
+        }
+    for (const PlanInputs &in : cases) {
+        const std::int64_t n = calc::methodN(in, Method::Exact);
+        ASSERT_GE(n, 1) << describe(in);
+        for (const std::int64_t T : {n, n - 1}) {
+            if (T < 1)
+                continue;
+            const std::string what = describe(in) + ", T " + std::to_string(T) + " (exact N " + std::to_string(n) + ")";
+            const double got = calc::personTimeError(in, Method::Exact, T);
+            const Big want = big::error(in, Method::Exact, T);
+            EXPECT_NEAR(got, static_cast<double>(want), 1e-13 * static_cast<double>(want)) << what;
+            // The 50-digit error decides; the core's, rounded to a double,
+            // may sit on the error itself.
+            if (T == n) {
+                EXPECT_LE(want, Big(in.error)) << what;
+                EXPECT_LE(got, in.error * (1 + 1e-14)) << what;
+            } else {
+                EXPECT_GT(want, Big(in.error)) << what;
+                EXPECT_GE(got, in.error * (1 - 1e-14)) << what;
+            }
+        }
+    }
+}
+
+TEST_F(Planning, PersonTimeCoverageMatchesDirectPoissonSums)
+{
+    const DeliveryCase cases[] = {
+        {{1, 1, 10000, "1.0", 95}, 38416},   {{1, 1, 10000, "1.0", 90}, 100000},
+        {{3, 1, 100, "1.5", 99}, 1},         {{3, 1, 100, "1.5", 95}, 4321},
+        {{7, 1, 1000, "9.5", 90}, 1234567},  {{40, 1, 1000, "2.25", 99}, 77},
+        {{5, 1, 1, "1.0", 95}, 3},           {{1000, 1, 2147483647, "1.0", 99}, 98765432109},
+    };
+    for (const DeliveryCase &c : cases) {
+        const calc::PersonTimePlan plan = calc::planPersonTime(c.inputs, c.T);
+        for (Method m : calc::kMethods) {
+            const ref::Delivery want = ref::deliver(c.inputs, m, c.T);
+            const std::string what = describe(c.inputs) + ", " + name(m) + ", T " + std::to_string(c.T);
+            // At 95% (z = 1.96) a count can sit exactly on a limit, as the
+            // score interval's upper limit for 0 events, 1.96², does at
+            // T 38416; the reference counts it within, as <= does. Elsewhere
+            // a count that near a limit would leave the reference unsure.
+            if (c.inputs.level != 95 || m == Method::Exact) {
+                ASSERT_LT(want.tiedCoverage, 1e-12) << "reference case on a boundary: " << what;
+            }
+            const calc::MethodPrecision &got = plan.methods[static_cast<std::size_t>(m)];
+            EXPECT_NEAR(got.coverage, static_cast<double>(want.coverage), kProbability) << what;
+            EXPECT_NEAR(got.pZero, static_cast<double>(want.pZero), kProbability) << what;
+        }
+    }
+}
+
+TEST_F(Planning, PersonTimeAtTheLargestCountsAndPersonTimes)
+{
+    // 10^10 expected events (the limit), and 10^15 person-time units at the
+    // smallest rate: the errors as their formulas give them (the exact one
+    // from long double quantiles, as 50 digits are out of Boost's reach
+    // there), the coverage about the level.
+    const PlanInputs largest[] = {{1000, 1, 1, "1.0", 99}, {1, 1, 2147483647, "9.5", 90}};
+    const std::int64_t T[] = {10'000'000, calc::kPersonTimeMax};
+    for (int i = 0; i < 2; ++i) {
+        const calc::PersonTimePlan plan = calc::planPersonTime(largest[i], T[i]);
+        for (Method m : calc::kMethods) {
+            const calc::MethodPrecision &p = plan.methods[static_cast<std::size_t>(m)];
+            const std::string what = describe(largest[i]) + ", " + name(m);
+            double want;
+            if (m == Method::Exact) {
+                const Real x = static_cast<Real>(big::count(largest[i], T[i]));
+                const ref::Rates r = ref::rates(largest[i]);
+                want = static_cast<double>(ref::halfWidth(m, x, largest[i].level) * r.D / T[i] * largest[i].denominator);
+            } else {
+                want = static_cast<double>(big::error(largest[i], m, T[i]));
+            }
+            EXPECT_NEAR(p.error, want, 1e-12 * want) << what;
+            EXPECT_NEAR(p.coverage, largest[i].level / 100.0, 1e-3) << what;
+            EXPECT_EQ(p.pZero, 0.0) << what;
+        }
+    }
+}
+
+TEST(PlanningPersonTime, OutsideTheDomainThrowsNamingTheInput)
+{
+    const PlanInputs good{1, 1, 10000, "1.0", 95};
+    const std::pair<std::int64_t, PlanInputs> rows[] = {
+        {0, good}, {-1, good}, {calc::kPersonTimeMax + 1, good}, {INT64_MAX, good},
+        // 1000 per 1 over 10^7 + 1 units: a count just past 10^10.
+        {10'000'001, PlanInputs{1000, 1, 1, "1.0", 95}},
+    };
+    for (const auto &[T, in] : rows) {
+        for (Method m : calc::kMethods)
+            EXPECT_THROW(calc::personTimeError(in, m, T), std::invalid_argument) << T;
+        try {
+            calc::planPersonTime(in, T);
+            ADD_FAILURE() << describe(in) << ", T " << T << ": accepted";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("person-time: ")) << e.what();
+        }
+    }
+    // The error is not an input here; every other input is checked as for a plan.
+    EXPECT_NO_THROW(calc::planPersonTime(PlanInputs{1, 0, 10000, "1.0", 95}, 10));
+    EXPECT_NO_THROW(calc::planPersonTime(PlanInputs{1000, 501, 1, "1.0", 95}, 10'000'000));
+    for (const BadInputs &bad : {BadInputs{{0, 1, 10000, "1.0", 95}, "event"},
+                                 BadInputs{{1, 1, 0, "1.0", 95}, "denominator"},
+                                 BadInputs{{1, 1, 10000, "9.6", 95}, "design"},
+                                 BadInputs{{1, 1, 10000, "1.0", 97}, "level"}}) {
+        try {
+            calc::planPersonTime(bad.inputs, 100);
+            ADD_FAILURE() << describe(bad.inputs) << ": accepted";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_TRUE(namesInput(e.what(), bad.names)) << e.what();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Persons to enrol: the fewest P with P·F·(1 − L) >= T, decided here in
+// whole numbers from the decimals as written.
+std::int64_t fewestPersons(std::int64_t T, const std::string &followUp, const std::string &loss)
+{
+    const Decimal f = decimal(followUp), l = decimal(loss);
+    // P·(f.num / f.den)·((l.den − l.num) / l.den) >= T
+    const auto enough = [&](std::int64_t P) {
+        return Whole(P) * f.num * (l.den - l.num) >= Whole(T) * f.den * l.den;
+    };
+    // From a double guess, stepped to the exact boundary.
+    const double guess = static_cast<double>(T) /
+                         (static_cast<double>(f.num) / f.den * (1 - static_cast<double>(l.num) / l.den));
+    auto P = static_cast<std::int64_t>(guess) + 2;
+    while (P > 0 && enough(P - 1))
+        --P;
+    while (!enough(P))
+        ++P;
+    return P;
+}
+
+TEST(PlanningPersons, TheFewestThatCoverThePersonTimeEvenWhereDoublesMissTheWholeNumber)
+{
+    struct Row {
+        std::int64_t T;
+        const char *followUp, *loss;
+        std::int64_t persons;   // by hand
+    };
+    const Row rows[] = {
+        {7683, "5", "0", 1537},        // the help: 7683 / 5 = 1536.6
+        {7683, "5", "0.1", 1708},      // the help: 7683 / 4.5 = 1707.33
+        {7, "1", "0.3", 10},           // 7 / 0.7 is 10 exactly; in doubles 10.000000000000002
+        {3, "0.3", "0", 10},           // 3 / 0.3, the same
+        {4500, "5", "0.1", 1000},      // 4500 / 4.5
+        {1, "0.1", "0.9", 100},        // 1 / 0.01
+        {69, "2.3", "0", 30},          // 69 / 2.3; in doubles 30.000000000000004
+        {0, "5", "0.5", 0},
+        {1, "100000000000000000", "0", 1},
+        {100000000000000, "0.001", "0.5", 200000000000000000},
+        {38416, "1", "0", 38416},
+        {38416, "01.000", "0.000", 38416},   // leading and trailing zeros
+    };
+    for (const Row &row : rows) {
+        const std::string what = std::to_string(row.T) + ", F " + row.followUp + ", L " + row.loss;
+        EXPECT_EQ(fewestPersons(row.T, row.followUp, row.loss), row.persons) << what << " (the hand figure)";
+        EXPECT_EQ(calc::persons(row.T, calc::FollowUp{row.followUp, row.loss}), row.persons) << what;
+    }
+    // A grid of decimals with up to three places, against the scan.
+    const char *follow[] = {"0.7", "1", "1.1", "2.5", "3", "4.35", "12.125", "0.001"};
+    const char *lost[] = {"0", "0.05", "0.1", "0.3", "0.333", "0.75", "0.999"};
+    for (const char *f : follow)
+        for (const char *l : lost)
+            for (std::int64_t T : {1LL, 2LL, 3LL, 7LL, 10LL, 21LL, 100LL, 333LL, 7683LL, 38416LL, 1000000LL, 98765432101LL})
+                EXPECT_EQ(calc::persons(T, calc::FollowUp{f, l}), fewestPersons(T, f, l))
+                    << T << ", F " << f << ", L " << l;
+}
+
+TEST(PlanningPersons, EachPlannedNAndThePersonTimesOwn)
+{
+    // The help's example: 2 per 1000 per year, ± 1, followed 5 years, 10% lost.
+    const PlanInputs in{2, 1, 1000, "1.0", 95};
+    const calc::FollowUp f{"5", "0.1"};
+    const calc::Plan plan = calc::plan(in, f);
+    ASSERT_TRUE(plan.followUp.has_value());
+    EXPECT_EQ(*plan.followUp, f);
+    EXPECT_EQ(plan.methods[0].n, 7683);
+    for (const calc::MethodPlan &m : plan.methods) {
+        ASSERT_TRUE(m.persons.has_value()) << name(m.method);
+        EXPECT_EQ(m.persons->n, fewestPersons(m.n, "5", "0.1")) << name(m.method);
+        EXPECT_EQ(m.persons->assurance80, fewestPersons(m.nAssurance80, "5", "0.1")) << name(m.method);
+        EXPECT_EQ(m.persons->assurance90, fewestPersons(m.nAssurance90, "5", "0.1")) << name(m.method);
+    }
+    EXPECT_EQ(plan.methods[0].persons->n, 1708);
+    // Without a follow-up there are none, and the rest is the same plan.
+    const calc::Plan plain = calc::plan(in);
+    EXPECT_FALSE(plain.followUp.has_value());
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(plain.methods[i].persons.has_value());
+        EXPECT_EQ(plain.methods[i].n, plan.methods[i].n);
+        EXPECT_EQ(plain.methods[i].nAssurance90, plan.methods[i].nAssurance90);
+    }
+
+    const calc::PersonTimePlan byTime = calc::planPersonTime(in, 7683, f);
+    ASSERT_TRUE(byTime.persons.has_value());
+    EXPECT_EQ(*byTime.persons, 1708);
+    EXPECT_FALSE(calc::planPersonTime(in, 7683).persons.has_value());
+}
+
+TEST(PlanningPersons, FollowUpAndLossOutsideTheirDomainsThrowNamingThem)
+{
+    for (const char *text : {"0", "0.0", "000", "", "-1", "+5", ".5", "5.", "1e3", "abc", " 5", "5 ", "1,5", "inf",
+                             "nan", "0x10", "1234567890123456789", "0.1234567890123456789"}) {
+        try {
+            calc::persons(100, calc::FollowUp{text, "0"});
+            ADD_FAILURE() << "'" << text << "' accepted as a follow-up";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("follow-up: ")) << e.what();
+        }
+        EXPECT_THROW(calc::planningFollowUp(text), std::invalid_argument) << "'" << text << "'";
+    }
+    for (const char *text : {"1", "1.0", "1.5", "2", "", "-0.1", ".1", "10%", "0.1 ", "1e-1",
+                             "0.0000000000000000001"}) {
+        try {
+            calc::persons(100, calc::FollowUp{"5", text});
+            ADD_FAILURE() << "'" << text << "' accepted as a loss";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("loss: ")) << e.what();
+        }
+        EXPECT_THROW(calc::planningLoss(text), std::invalid_argument) << "'" << text << "'";
+    }
+    EXPECT_DOUBLE_EQ(calc::planningFollowUp("2.50"), 2.5);
+    EXPECT_DOUBLE_EQ(calc::planningFollowUp("123456789012345678.123456789012345678"), 123456789012345678.0);
+    EXPECT_DOUBLE_EQ(calc::planningLoss("0.999999999999999999"), 0.999999999999999999);
+    EXPECT_EQ(calc::planningLoss("0"), 0.0);
+    // More persons than the limit, however the quotient falls.
+    EXPECT_THROW(calc::persons(1000000, calc::FollowUp{"0.000000000000000001", "0"}), std::invalid_argument);
+    EXPECT_EQ(calc::persons(1, calc::FollowUp{"0.000000000000000001", "0"}), calc::kPersonsMax);
+    EXPECT_THROW(calc::persons(1, calc::FollowUp{"0.000000000000000001", "0.1"}), std::invalid_argument);
+    EXPECT_THROW(calc::persons(-1, calc::FollowUp{"5", "0"}), std::invalid_argument);
+    EXPECT_THROW(calc::plan(PlanInputs{1, 1, 10000, "1.0", 95}, calc::FollowUp{"0", "0"}), std::invalid_argument);
+    EXPECT_THROW(calc::planPersonTime(PlanInputs{1, 1, 10000, "1.0", 95}, 5, calc::FollowUp{"5", "1"}),
+                 std::invalid_argument);
+}
 
 } // namespace
