@@ -15,7 +15,7 @@ namespace cli {
 
 namespace {
 
-enum class Id { Events, Denominator, Unit, Error, DesignEffect, Level, Format, Help, Version };
+enum class Id { Events, Denominator, Unit, Error, PersonTime, DesignEffect, FollowUp, Loss, Level, Format, Help, Version };
 
 struct Option {
     Id id;
@@ -23,12 +23,16 @@ struct Option {
     std::string_view accepts;   // empty for the options that take no value
 };
 
-constexpr std::array<Option, 9> kOptions{{
+constexpr std::array<Option, 12> kOptions{{
     {Id::Events, "--events", "whole numbers from 1 to 1000, separated by commas"},
     {Id::Denominator, "--denominator", "whole numbers from 1 to 2147483647, digits only, separated by commas"},
     {Id::Unit, "--unit", "day, week, month or year"},
     {Id::Error, "--error", "whole numbers from 1 to 500, separated by commas"},
+    {Id::PersonTime, "--person-time", "whole numbers from 1 to 1000000000000000, digits only, separated by commas"},
     {Id::DesignEffect, "--design-effect", "decimals from 1.0 to 9.5 such as 1.23, separated by commas"},
+    {Id::FollowUp, "--follow-up", "a plain decimal above 0 such as 5 or 2.5: the mean follow-up per person "
+                                  "in the unit of time"},
+    {Id::Loss, "--loss", "a plain decimal from 0 to below 1 such as 0.1: the share of the follow-up lost"},
     {Id::Level, "--level", "90, 95 or 99"},
     {Id::Format, "--format", "text, csv or json"},
     {Id::Help, "--help", ""},
@@ -42,7 +46,8 @@ static_assert([] {
     return true;
 }(), "an option's place in the table is its Id");
 
-static_assert(calc::kPlanEventsMax == 1000 && calc::kPlanErrorMax == 500,
+static_assert(calc::kPlanEventsMax == 1000 && calc::kPlanErrorMax == 500 &&
+                  calc::kPersonTimeMax == 1'000'000'000'000'000,
               "the ranges in the messages and the help follow the core's");
 
 constexpr std::array<std::string_view, 4> kUnits{"day", "week", "month", "year"};
@@ -107,21 +112,28 @@ bool allDigits(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::int32_t> wholeNumbers(const Option &option, std::string_view value, std::int32_t max)
+bool plainDecimal(std::string_view text)
 {
-    std::vector<std::int32_t> out;
+    const std::size_t point = text.find('.');
+    return allDigits(text.substr(0, point)) && (point == std::string_view::npos || allDigits(text.substr(point + 1)));
+}
+
+template <typename Whole = std::int32_t>
+std::vector<Whole> wholeNumbers(const Option &option, std::string_view value, Whole max)
+{
+    std::vector<Whole> out;
     for (std::string_view item : items(option, value)) {
         if (!allDigits(item))
             refuseValue(option, item, "is not a whole number");
         const std::string_view significant = item.substr(std::min(item.find_first_not_of('0'), item.size()));
         std::int64_t number = 0;
-        // Eleven digits or more are past any 32-bit maximum.
-        if (significant.size() > 10 ||
+        // Seventeen digits or more are past any maximum here (10^15 at most).
+        if (significant.size() > 16 ||
             (!significant.empty() &&
              std::from_chars(significant.data(), significant.data() + significant.size(), number).ec != std::errc{}) ||
             number < 1 || number > max)
             refuseValue(option, item, "is out of range");
-        out.push_back(static_cast<std::int32_t>(number));
+        out.push_back(static_cast<Whole>(number));
     }
     return out;
 }
@@ -142,15 +154,27 @@ bool groupedThousands(std::string_view value)
     return leadingZero;
 }
 
-std::vector<std::int32_t> denominators(const Option &option, std::string_view value)
+// `what` is "denominator" or "person-time".
+void refuseGroupedThousands(const Option &option, std::string_view value, std::string_view what)
 {
     if (groupedThousands(value)) {
         std::string digits(value);
         std::erase(digits, ',');
-        refuse(option, shown(value) + ": write the denominator as digits only, e.g. " + shown(digits) +
-                           " (a comma separates one denominator from the next)");
+        refuse(option, shown(value) + ": write the " + std::string(what) + " as digits only, e.g. " + shown(digits) +
+                           " (a comma separates one " + std::string(what) + " from the next)");
     }
+}
+
+std::vector<std::int32_t> denominators(const Option &option, std::string_view value)
+{
+    refuseGroupedThousands(option, value, "denominator");
     return wholeNumbers(option, value, std::numeric_limits<std::int32_t>::max());
+}
+
+std::vector<std::int64_t> personTimes(const Option &option, std::string_view value)
+{
+    refuseGroupedThousands(option, value, "person-time");
+    return wholeNumbers<std::int64_t>(option, value, calc::kPersonTimeMax);
 }
 
 // The text with its integer part's leading zeros dropped: "01.50" -> "1.50".
@@ -166,9 +190,7 @@ std::vector<std::string> designEffects(const Option &option, std::string_view va
 {
     std::vector<std::string> out;
     for (std::string_view item : items(option, value)) {
-        const std::size_t point = item.find('.');
-        if (!allDigits(item.substr(0, point)) ||
-            (point != std::string_view::npos && !allDigits(item.substr(point + 1))))
+        if (!plainDecimal(item))
             refuseValue(option, item, "is not a plain decimal");
         std::string text = withoutLeadingZeros(item);
         try {
@@ -179,6 +201,22 @@ std::vector<std::string> designEffects(const Option &option, std::string_view va
         out.push_back(std::move(text));
     }
     return out;
+}
+
+// A follow-up or a loss: one plain decimal, checked by the core.
+std::string decimal(const Option &option, std::string_view value, double (*check)(std::string_view))
+{
+    if (value.find(',') != std::string_view::npos)
+        refuseValue(option, value, "is not one value");
+    if (!plainDecimal(value))
+        refuseValue(option, value, "is not a plain decimal");
+    std::string text = withoutLeadingZeros(value);
+    try {
+        check(text);
+    } catch (const std::invalid_argument &) {
+        refuseValue(option, value, "is out of range");
+    }
+    return text;
 }
 
 template <typename Choices>
@@ -205,8 +243,21 @@ void apply(Request &request, const Option &option, std::string_view value)
     case Id::Error:
         request.errors = wholeNumbers(option, value, calc::kPlanErrorMax);
         break;
+    case Id::PersonTime:
+        request.personTimes = personTimes(option, value);
+        break;
     case Id::DesignEffect:
         request.designEffects = designEffects(option, value);
+        break;
+    case Id::FollowUp:
+        if (!request.followUp)
+            request.followUp.emplace();
+        request.followUp->followUp = decimal(option, value, calc::planningFollowUp);
+        break;
+    case Id::Loss:
+        if (!request.followUp)
+            request.followUp.emplace();
+        request.followUp->loss = decimal(option, value, calc::planningLoss);
         break;
     case Id::Level:
         request.level = calc::kLevels[choice(option, value,
@@ -289,19 +340,33 @@ Request readArguments(std::span<const std::string> words)
     if (request.help || request.version)
         return request;
 
-    for (const Id id : {Id::Events, Id::Denominator, Id::Error})
-        if (!seen[static_cast<std::size_t>(id)])
+    const auto given = [&](Id id) { return seen[static_cast<std::size_t>(id)]; };
+    for (const Id id : {Id::Events, Id::Denominator})
+        if (!given(id))
             throw ArgumentError(std::string(option(id).name) + " is required; give " +
                                 std::string(option(id).accepts) + " (see --help)");
+    if (!given(Id::Error) && !given(Id::PersonTime))
+        throw ArgumentError("--error or --person-time is required; give --error for the person-time an error "
+                            "needs (" + std::string(option(Id::Error).accepts) + "), or --person-time for the "
+                            "error a person-time gives (see --help)");
+    if (given(Id::Error) && given(Id::PersonTime))
+        throw ArgumentError("--error, --person-time: give one of them, not both: --error for the person-time an "
+                            "error needs, --person-time for the error a person-time gives");
+    if (given(Id::Loss) && !given(Id::FollowUp))
+        throw ArgumentError("--loss needs --follow-up, the mean follow-up per person, to count persons "
+                            "(see --help)");
 
+    const std::vector<std::size_t> sizes{request.events.size(), request.denominators.size(),
+                                         request.errors.size() + request.personTimes.size(),
+                                         request.designEffects.size()};
     std::size_t plans = 1;
-    for (const std::size_t size : {request.events.size(), request.denominators.size(), request.errors.size(),
-                                   request.designEffects.size()}) {
+    for (const std::size_t size : sizes)
         plans = size > kMaxPlans ? kMaxPlans + 1 : std::min(plans * size, kMaxPlans + 1);
-    }
     if (plans > kMaxPlans)
-        throw ArgumentError("--events, --denominator, --error, --design-effect: their lists combine to more than " +
-                            std::to_string(kMaxPlans) + " plans; give shorter lists");
+        throw ArgumentError("--events, --denominator, " +
+                            std::string(given(Id::Error) ? "--error" : "--person-time") +
+                            ", --design-effect: their lists combine to more than " + std::to_string(kMaxPlans) +
+                            " plans; give shorter lists");
     return request;
 }
 

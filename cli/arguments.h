@@ -2,8 +2,11 @@
 // that names the option and what it accepts.
 #pragma once
 
+#include "calc/planning.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -16,9 +19,14 @@ enum class Format { Text, Csv, Json };
 struct Request {
     std::vector<std::int32_t> events;
     std::vector<std::int32_t> denominators;
+    // One of the two is given: the person-time an error needs, or the error
+    // a person-time gives.
     std::vector<std::int32_t> errors;
+    std::vector<std::int64_t> personTimes;
     // As written, less any leading zeros, so that each one is also a JSON number.
     std::vector<std::string> designEffects{"1.0"};
+    // Texts as written, less leading zeros; the loss "0" when not given.
+    std::optional<calc::FollowUp> followUp;
     std::string unit = "day";
     int level = 95;
     Format format = Format::Text;

@@ -14,6 +14,17 @@ namespace cli {
 
 namespace {
 
+// The core names the inputs only the command line can put out of its reach
+// (a count too large for a person-time, too many persons for a follow-up)
+// as the options do, less the dashes.
+std::string asOption(std::string_view reason)
+{
+    for (const std::string_view name : {"person-time:", "follow-up:", "loss:"})
+        if (reason.starts_with(name))
+            return "--" + std::string(reason);
+    return std::string(reason);
+}
+
 std::string errorLine(std::string_view reason)
 {
     std::string line = "vornaquist-cli: " + std::string(reason);
@@ -44,11 +55,16 @@ int run(std::span<const std::string> words, std::string &out, std::string &err)
     }
 
     std::vector<calc::Plan> plans;
+    std::vector<calc::PersonTimePlan> personTimePlans;
     try {
-        plans = computePlans(request);
+        if (request.personTimes.empty())
+            plans = computePlans(request);
+        else
+            personTimePlans = computePersonTimePlans(request);
     } catch (const std::invalid_argument &e) {
-        // The core's own range check, which the reading above should make unreachable.
-        err = errorLine(e.what());
+        // The core's own range check: for the inputs alone the reading above
+        // makes it unreachable, not for some of their combinations.
+        err = errorLine(asOption(e.what()));
         return 2;
     } catch (const std::bad_alloc &) {
         throw;
@@ -56,7 +72,8 @@ int run(std::span<const std::string> words, std::string &out, std::string &err)
         err = errorLine(std::string("cannot plan: ") + e.what());
         return 1;
     }
-    out = report(plans, request.unit, request.format);
+    out = request.personTimes.empty() ? report(plans, request.unit, request.format)
+                                      : report(personTimePlans, request.unit, request.format);
     return 0;
 }
 

@@ -12,12 +12,20 @@
 
 namespace cli {
 
-// unit is the request's ("day"), shared by every plan.
+// unit is the request's ("day"), shared by every plan, and so is the
+// follow-up: the persons' columns are there when the first plan has one.
 std::string report(std::span<const calc::Plan> plans, std::string_view unit, Format format);
 
 std::string textReport(std::span<const calc::Plan> plans, std::string_view unit);
 std::string csvReport(std::span<const calc::Plan> plans, std::string_view unit);
 std::string jsonReport(std::span<const calc::Plan> plans, std::string_view unit);
+
+// The error each method gives for a person-time, in the same three forms.
+std::string report(std::span<const calc::PersonTimePlan> plans, std::string_view unit, Format format);
+
+std::string textReport(std::span<const calc::PersonTimePlan> plans, std::string_view unit);
+std::string csvReport(std::span<const calc::PersonTimePlan> plans, std::string_view unit);
+std::string jsonReport(std::span<const calc::PersonTimePlan> plans, std::string_view unit);
 
 // A JSON string with its quotes: jsonString("a\"b") -> "\"a\\\"b\"".
 std::string jsonString(std::string_view text);

@@ -4,20 +4,59 @@
 #include "calc/samplesize.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace cli {
 
 namespace {
 
-constexpr std::size_t kColumns = 8;
-using Row = std::array<std::string, kColumns>;
+using Row = std::vector<std::string>;
+
+// "±" spelled in UTF-8 bytes, whatever the compiler's character set.
+constexpr const char *kPlusMinus = "\xC2\xB1";
 
 // Enough digits to tell the methods apart, as the window's help quotes them.
 std::string expectedEvents(double value)
 {
     return value >= 1 ? fixedNumber(value, 2) : significantNumber(value, 3);
+}
+
+// A share as a percentage with three significant digits, never in
+// exponent form: 1 -> "100%", 0.0619806 -> "6.20%", 12.3456 -> "1235%".
+std::string percent(double share)
+{
+    const double value = share * 100;
+    const int magnitude = value > 0 ? static_cast<int>(std::floor(std::log10(value))) : 0;
+    return fixedNumber(value, std::max(0, 2 - magnitude)) + "%";
+}
+
+// A decimal text times 100, exactly: "0.1" -> "10", "0.125" -> "12.5", "0" -> "0".
+std::string hundredfold(const std::string &text)
+{
+    const std::size_t point = text.find('.');
+    std::string digits = text.substr(0, point) + (point == std::string::npos ? "" : text.substr(point + 1));
+    const std::size_t whole = (point == std::string::npos ? text.size() : point) + 2;
+    if (digits.size() < whole)
+        digits.append(whole - digits.size(), '0');
+    std::string out = digits.substr(0, whole);
+    std::string fraction = digits.substr(whole);
+    out.erase(0, std::min(out.find_first_not_of('0'), out.size() - 1));
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    return fraction.empty() ? out : out + "." + fraction;
+}
+
+// "a mean follow-up of 5 years per person, 10% of it lost"
+std::string followUpWords(const calc::FollowUp &f, std::string_view unit)
+{
+    const bool one = calc::planningFollowUp(f.followUp) == 1.0;
+    std::string words = "a mean follow-up of " + f.followUp + " " + std::string(unit) + (one ? "" : "s") +
+                        " per person";
+    if (calc::planningLoss(f.loss) > 0)
+        words += ", " + hundredfold(f.loss) + "% of it lost";
+    return words;
 }
 
 Row methodRow(const calc::MethodPlan &m)
@@ -28,20 +67,35 @@ Row methodRow(const calc::MethodPlan &m)
 }
 
 // The method's name to the left, every number to the right of its column;
-// no trailing blanks. All cells are ASCII, so bytes are columns.
+// no trailing blanks. All cells but the headings' "±" are ASCII, so bytes
+// are columns there; the "±" is counted as one.
+std::size_t columns(const std::string &cell)
+{
+    return static_cast<std::size_t>(std::count_if(cell.begin(), cell.end(),
+                                                  [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 std::string table(const std::vector<Row> &rows)
 {
-    std::array<std::size_t, kColumns> width{};
+    std::vector<std::size_t> width(rows.front().size());
     for (const Row &row : rows)
-        for (std::size_t c = 0; c < kColumns; ++c)
-            width[c] = std::max(width[c], row[c].size());
+        for (std::size_t c = 0; c < row.size(); ++c)
+            width[c] = std::max(width[c], columns(row[c]));
     std::string out;
     for (const Row &row : rows) {
-        std::string line = row[0] + std::string(width[0] - row[0].size(), ' ');
-        for (std::size_t c = 1; c < kColumns; ++c)
-            line += std::string(2 + width[c] - row[c].size(), ' ') + row[c];
+        std::string line = row[0] + std::string(width[0] - columns(row[0]), ' ');
+        for (std::size_t c = 1; c < row.size(); ++c)
+            line += std::string(2 + width[c] - columns(row[c]), ' ') + row[c];
         out += line + '\n';
     }
+    return out;
+}
+
+std::string notes(const std::vector<std::string> &lines)
+{
+    std::string out = lines.empty() ? "" : "\n";
+    for (const std::string &note : lines)
+        out += note + '\n';
     return out;
 }
 
@@ -54,10 +108,9 @@ std::string textReport(std::span<const calc::Plan> plans, std::string_view unit)
         const calc::PlanInputs &in = plan.inputs;
         if (!out.empty())
             out += '\n';
-        // "±" spelled in UTF-8 bytes, whatever the compiler's character set.
-        out += wholeNumber(in.events) + ' ' + calc::rateCaption(wholeNumber(in.denominator), unit) + " \xC2\xB1 " +
-               wholeNumber(in.error) + ", design effect " + in.designEffect + ", " + wholeNumber(in.level) +
-               "% interval\n\n";
+        out += wholeNumber(in.events) + ' ' + calc::rateCaption(wholeNumber(in.denominator), unit) + ' ' +
+               kPlusMinus + ' ' + wholeNumber(in.error) + ", design effect " + in.designEffect + ", " +
+               wholeNumber(in.level) + "% interval\n\n";
 
         std::vector<Row> rows{{"method", "N (" + calc::unitCaption(unit) + ")", "expected events", "coverage",
                                "P(no event)", "assurance", "N for 80% assurance", "N for 90% assurance"}};
@@ -65,10 +118,44 @@ std::string textReport(std::span<const calc::Plan> plans, std::string_view unit)
             rows.push_back(methodRow(m));
         out += table(rows);
 
-        if (!plan.notes.empty())
+        if (plan.followUp) {
+            out += "\nPersons to enrol for " + followUpWords(*plan.followUp, unit) + ":\n\n";
+            std::vector<Row> persons{{"method", "persons", "persons for 80% assurance", "persons for 90% assurance"}};
+            for (const calc::MethodPlan &m : plan.methods)
+                if (m.persons)
+                    persons.push_back({std::string(calc::methodName(m.method)), wholeNumber(m.persons->n),
+                                       wholeNumber(m.persons->assurance80), wholeNumber(m.persons->assurance90)});
+            out += table(persons);
+        }
+        out += notes(plan.notes);
+    }
+    return out;
+}
+
+std::string textReport(std::span<const calc::PersonTimePlan> plans, std::string_view unit)
+{
+    std::string out;
+    for (const calc::PersonTimePlan &plan : plans) {
+        const calc::PlanInputs &in = plan.inputs;
+        const std::string rate = calc::rateCaption(wholeNumber(in.denominator), unit);
+        if (!out.empty())
             out += '\n';
-        for (const std::string &note : plan.notes)
-            out += note + '\n';
+        out += wholeNumber(in.events) + ' ' + rate + ", " + wholeNumber(plan.personTime) + ' ' +
+               calc::unitCaption(unit) + ", design effect " + in.designEffect + ", " + wholeNumber(in.level) +
+               "% interval\n\n";
+
+        std::vector<Row> rows{{"method", std::string(kPlusMinus) + " error " + rate, "relative error",
+                               "expected events", "coverage", "P(no event)"}};
+        for (const calc::MethodPrecision &m : plan.methods)
+            rows.push_back({std::string(calc::methodName(m.method)), significantNumber(m.error, 6),
+                            percent(m.relativeError), expectedEvents(m.expectedEvents), fixedNumber(m.coverage, 6),
+                            significantNumber(m.pZero, 6)});
+        out += table(rows);
+
+        if (plan.followUp && plan.persons)
+            out += "\nPersons to enrol for " + followUpWords(*plan.followUp, unit) + ": " +
+                   wholeNumber(*plan.persons) + "\n";
+        out += notes(plan.notes);
     }
     return out;
 }

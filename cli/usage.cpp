@@ -7,11 +7,15 @@ namespace cli {
 std::string usage()
 {
     return R"(Usage: vornaquist-cli --events N --denominator N --error N [options]
+       vornaquist-cli --events N --denominator N --person-time T [options]
 
 The person-time N to observe so that a confidence interval for an event rate
 has the half-width asked for, by the normal, score and exact intervals, and
 what a study of that size delivers: expected events, coverage, the chance of
 no event, and the chance that its interval is no wider than planned.
+With --person-time instead of --error: the half-width each interval has for
+that person-time, in the units of --error, and what the study delivers.
+With --follow-up: the persons to enrol as well.
 
   --events N[,N...]           events per denominator per unit of time, 1 to 1000
   --denominator N[,N...]      the denominator, 1 to 2147483647, digits only
@@ -19,7 +23,16 @@ no event, and the chance that its interval is no wider than planned.
   --unit day|week|month|year  the unit of time (default day)
   --error N[,N...]            the half-width accepted, in events per denominator
                               per unit of time, 1 to 500
+  --person-time T[,T...]      the person-time a study can observe, in units of
+                              time, 1 to 1000000000000000, digits only; instead
+                              of --error
   --design-effect X[,X...]    1.0 to 9.5, any number of decimals (default 1.0)
+  --follow-up F               the mean follow-up per person, in units of time,
+                              a decimal above 0: persons = person-time
+                              / (F x (1 - L)), rounded up
+  --loss L                    the share of the follow-up lost, a decimal from 0
+                              to below 1, such as 0.1 (default 0; needs
+                              --follow-up)
   --level 90|95|99            the interval's confidence level in percent
                               (default 95)
   --format text|csv|json      a table per plan, or one CSV line per plan and
@@ -28,14 +41,17 @@ no event, and the chance that its interval is no wider than planned.
   --version                   the program's name and version
 
 A value may also be joined to its option: --events=5. Commas separate the
-values of a list; there is one plan for each combination, in this order:
-events vary slowest, then denominator, then error, then design effect
+values of a list; there is one plan for each combination. Events vary
+slowest, then denominator, then error or person-time, then design effect
 fastest, each list in the order given. At most )" +
            std::to_string(kMaxPlans) + R"( plans.
 
 Examples:
   vornaquist-cli --events 1 --denominator 10000 --error 1
   vornaquist-cli --events 1,5 --denominator 1000 --error 1,2 --format csv
+  vornaquist-cli --events 1 --denominator 10000 --person-time 38416,100000
+  vornaquist-cli --events 2 --denominator 1000 --unit year --error 1 \
+      --follow-up 5 --loss 0.1
 
 Exit status: 0 done; 2 the command line was refused, with one line on
 standard error naming the option; 1 the program itself failed, as when its

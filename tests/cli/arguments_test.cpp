@@ -48,7 +48,9 @@ TEST_P(GoodCommandLine, ReadsAsExpected)
     EXPECT_EQ(request.events, want.events);
     EXPECT_EQ(request.denominators, want.denominators);
     EXPECT_EQ(request.errors, want.errors);
+    EXPECT_EQ(request.personTimes, want.personTimes);
     EXPECT_EQ(request.designEffects, want.designEffects);
+    EXPECT_EQ(request.followUp, want.followUp);
     EXPECT_EQ(request.unit, want.unit);
     EXPECT_EQ(request.level, want.level);
     EXPECT_EQ(request.format, want.format);
@@ -80,6 +82,22 @@ INSTANTIATE_TEST_SUITE_P(Lines, GoodCommandLine, testing::Values(
          {.events = {1}, .denominators = {2, 500}, .errors = {1}}},
     Good{"--events 1 --denominator 10000 --error 1 --design-effect 9.5000000000000000000000",
          {.events = {1}, .denominators = {10000}, .errors = {1}, .designEffects = {"9.5000000000000000000000"}}},
+    // A person-time in the error's place; a follow-up and loss in either mode.
+    Good{"--events 1 --denominator 10000 --person-time 38416,100000,1000000",
+         {.events = {1}, .denominators = {10000}, .personTimes = {38416, 100000, 1000000}}},
+    Good{"--events 1 --denominator 10000 --person-time=1000000000000000 --unit year",
+         {.events = {1}, .denominators = {10000}, .personTimes = {1000000000000000}, .unit = "year"}},
+    Good{"--events 1 --denominator 10000 --person-time 0001,2,500",
+         {.events = {1}, .denominators = {10000}, .personTimes = {1, 2, 500}}},
+    Good{"--events 2 --denominator 1000 --error 1 --follow-up 5 --loss 0.1",
+         {.events = {2}, .denominators = {1000}, .errors = {1}, .followUp = calc::FollowUp{"5", "0.1"}}},
+    // The loss before its follow-up; leading zeros read away, trailing ones kept as written.
+    Good{"--loss=00.250 --events 2 --denominator 1000 --person-time 7683 --follow-up 002.50",
+         {.events = {2}, .denominators = {1000}, .personTimes = {7683}, .followUp = calc::FollowUp{"2.50", "0.250"}}},
+    Good{"--events 2 --denominator 1000 --error 1 --follow-up 0.001",
+         {.events = {2}, .denominators = {1000}, .errors = {1}, .followUp = calc::FollowUp{"0.001", "0"}}},
+    Good{"--events 2 --denominator 1000 --error 1 --follow-up 5 --loss 0",
+         {.events = {2}, .denominators = {1000}, .errors = {1}, .followUp = calc::FollowUp{"5", "0"}}},
     // --help and --version excuse the required options, not a bad one.
     Good{"--help", {.help = true}},
     Good{"--version", {.version = true}},
@@ -116,11 +134,55 @@ TEST_P(BadCommandLine, IsRefusedWithOneLineNamingTheOption)
 INSTANTIATE_TEST_SUITE_P(Missing, BadCommandLine, testing::Values(
     Bad{"", "--events is required", "whole numbers from 1 to 1000"},
     Bad{"--events 1 --error 1", "--denominator is required", "1 to 2147483647"},
-    Bad{"--events 1 --denominator 10000", "--error is required", "1 to 500"},
+    Bad{"--events 1 --denominator 10000", "--error or --person-time is required", "1 to 500"},
+    Bad{"--events 1 --denominator 10000 --follow-up 5", "--error or --person-time is required", ""},
+    Bad{"--events 1 --denominator 10000 --person-time", "--person-time: needs a value", "1 to 1000000000000000"},
+    Bad{GOOD "--follow-up", "--follow-up: needs a value", "above 0"},
+    Bad{GOOD "--follow-up 5 --loss", "--loss: needs a value", "below 1"},
+    Bad{GOOD "--loss 0.1", "--loss needs --follow-up", ""},
     Bad{"--events", "--events: needs a value", "from 1 to 1000"},
     Bad{"--events --denominator 10000 --error 1", "--events: needs a value", ""},
     Bad{"--events= --denominator 10000 --error 1", "--events: needs a value", ""},
     Bad{GOOD "--unit", "--unit: needs a value", "day, week, month or year"}));
+
+#define GOOD_T "--events 1 --denominator 10000 --person-time 38416 "
+
+// The two modes are one or the other, never both.
+INSTANTIATE_TEST_SUITE_P(Modes, BadCommandLine, testing::Values(
+    Bad{GOOD "--person-time 38416", "--error, --person-time: give one of them, not both", ""},
+    Bad{GOOD_T "--error 1", "--error, --person-time: give one of them, not both", ""},
+    Bad{GOOD_T "--person-time 5", "--person-time: given twice", "separated by commas"},
+    Bad{GOOD_T "--follow-up 5 --follow-up 6", "--follow-up: given twice; give it once", ""},
+    Bad{GOOD_T "--follow-up 5 --loss 0.1 --loss=0.2", "--loss: given twice; give it once", ""}));
+
+INSTANTIATE_TEST_SUITE_P(PersonTimeAndFollowUp, BadCommandLine, testing::Values(
+    Bad{"--events 1 --denominator 10000 --person-time 0", "--person-time: 0 is out of range",
+        "whole numbers from 1 to 1000000000000000"},
+    Bad{"--events 1 --denominator 10000 --person-time 1000000000000001",
+        "--person-time: 1000000000000001 is out of range", ""},
+    Bad{"--events 1 --denominator 10000 --person-time 99999999999999999999",
+        "--person-time: 99999999999999999999 is out of range", ""},
+    Bad{"--events 1 --denominator 10000 --person-time 1e6", "--person-time: 1e6 is not a whole number", ""},
+    Bad{"--events 1 --denominator 10000 --person-time 38416.0", "--person-time: 38416.0 is not a whole number", ""},
+    Bad{"--events 1 --denominator 10000 --person-time -5", "--person-time: -5 is not a whole number", ""},
+    Bad{"--events 1 --denominator 10000 --person-time 5,,6", "--person-time: 5,,6 has an empty item", ""},
+    Bad{"--events 1 --denominator 10000 --person-time 1,000,000", "--person-time: 1,000,000",
+        "write the person-time as digits only, e.g. 1000000"},
+    Bad{GOOD_T "--follow-up 0", "--follow-up: 0 is out of range", "a plain decimal above 0"},
+    Bad{GOOD_T "--follow-up 0.000", "--follow-up: 0.000 is out of range", ""},
+    Bad{GOOD_T "--follow-up -5", "--follow-up: -5 is not a plain decimal", ""},
+    Bad{GOOD_T "--follow-up .5", "--follow-up: .5 is not a plain decimal", ""},
+    Bad{GOOD_T "--follow-up 5.", "--follow-up: 5. is not a plain decimal", ""},
+    Bad{GOOD_T "--follow-up 1e1", "--follow-up: 1e1 is not a plain decimal", ""},
+    Bad{GOOD_T "--follow-up five", "--follow-up: five is not a plain decimal", ""},
+    Bad{GOOD_T "--follow-up 5,10", "--follow-up: 5,10 is not one value", ""},
+    Bad{GOOD_T "--follow-up 0.0000000000000000001", "--follow-up: 0.0000000000000000001 is out of range", ""},
+    Bad{GOOD_T "--follow-up 5 --loss 1", "--loss: 1 is out of range", "from 0 to below 1"},
+    Bad{GOOD_T "--follow-up 5 --loss 1.0", "--loss: 1.0 is out of range", ""},
+    Bad{GOOD_T "--follow-up 5 --loss 10", "--loss: 10 is out of range", ""},
+    Bad{GOOD_T "--follow-up 5 --loss 10%", "--loss: 10% is not a plain decimal", ""},
+    Bad{GOOD_T "--follow-up 5 --loss -0.1", "--loss: -0.1 is not a plain decimal", ""},
+    Bad{GOOD_T "--follow-up 5 --loss 0.1,0.2", "--loss: 0.1,0.2 is not one value", ""}));
 
 INSTANTIATE_TEST_SUITE_P(Malformed, BadCommandLine, testing::Values(
     Bad{"--events x --denominator 10000 --error 1", "--events: x is not a whole number", "from 1 to 1000"},
@@ -219,6 +281,15 @@ TEST(ArgumentLists, CombineToAtMostTheLimit)
         ADD_FAILURE() << "10100 plans accepted";
     } catch (const cli::ArgumentError &e) {
         EXPECT_TRUE(std::string(e.what()).starts_with("--events, --denominator, --error, --design-effect:"))
+            << e.what();
+    }
+    // Person-times count as the errors do.
+    try {
+        cli::readArguments(std::vector<std::string>{"--events", events, "--denominator", denominators,
+                                                    "--person-time", "1,2"});
+        ADD_FAILURE() << "20000 plans accepted";
+    } catch (const cli::ArgumentError &e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("--events, --denominator, --person-time, --design-effect:"))
             << e.what();
     }
 }

@@ -45,8 +45,13 @@ METHOD_KEYS = ["method", "n", "expected_events", "p_zero", "coverage", "assuranc
                "n_assurance_90"]
 CSV_HEADER = ["events", "denominator", "unit", "error", "design_effect", "level", "method", "n", "unit_caption",
               "expected_events", "p_zero", "coverage", "assurance", "n_assurance_80", "n_assurance_90"]
-OPTIONS = ["--events", "--denominator", "--unit", "--error", "--design-effect", "--level", "--format", "--help",
-           "--version"]
+OPTIONS = ["--events", "--denominator", "--unit", "--error", "--person-time", "--design-effect", "--follow-up",
+           "--loss", "--level", "--format", "--help", "--version"]
+PERSON_TIME_PLAN_KEYS = ["events", "denominator", "unit", "person_time", "design_effect", "level", "unit_caption",
+                         "methods", "notes"]
+PERSON_TIME_METHOD_KEYS = ["method", "error", "relative_error", "expected_events", "p_zero", "coverage"]
+PERSON_TIME_CSV_HEADER = ["events", "denominator", "unit", "person_time", "design_effect", "level", "method",
+                          "unit_caption", "error", "relative_error", "expected_events", "p_zero", "coverage"]
 
 # z at each level: the standard normal's quantiles (to a double), 1.96 as the window has it at 95%;
 # the N checked below lie far enough from whole numbers for either neighbouring double.
@@ -125,6 +130,63 @@ class Json(unittest.TestCase):
                                                delta=1e-10 * math.exp(-rate * m["n"] / effect))
 
 
+    def test_person_time_errors_follow_their_formulas(self):
+        # e = hw(x)·D·d/T with x = events·T/(d·D): normal hw = z√x, score z√(x + z²/4).
+        for level in (90, 95, 99):
+            text = output(self, "--events", "1,7", "--denominator", "10000", "--person-time", "38416,1000000",
+                          "--design-effect", "1.0,2.5", "--level", str(level), "--unit", "month",
+                          "--format", "json")
+            plans = json.loads(text)["plans"]
+            self.assertEqual([(p["events"], p["person_time"], p["design_effect"]) for p in plans],
+                             [(e, t, d) for e in (1, 7) for t in (38416, 1000000) for d in (1.0, 2.5)])
+            z = Z[level]
+            for plan in plans:
+                with self.subTest(level=level, events=plan["events"], T=plan["person_time"]):
+                    self.assertEqual(list(plan), PERSON_TIME_PLAN_KEYS)
+                    self.assertEqual((plan["level"], plan["unit"], plan["unit_caption"]),
+                                     (level, "month", "person-months"))
+                    events, d, D, T = plan["events"], plan["denominator"], plan["design_effect"], plan["person_time"]
+                    x = events * T / (d * D)
+                    scale = D * d / T
+                    want = {"normal": z * math.sqrt(x) * scale, "score": z * math.sqrt(x + z * z / 4) * scale}
+                    self.assertEqual([m["method"] for m in plan["methods"]], ["normal", "score", "exact"])
+                    for m in plan["methods"]:
+                        self.assertEqual(list(m), PERSON_TIME_METHOD_KEYS)
+                        if m["method"] in want:
+                            self.assertAlmostEqual(m["error"], want[m["method"]], delta=1e-11 * want[m["method"]])
+                        self.assertAlmostEqual(m["relative_error"], m["error"] / events,
+                                               delta=1e-11 * m["error"] / events)
+                        self.assertAlmostEqual(m["expected_events"], events * T / d, delta=1e-11 * events * T / d)
+                        self.assertAlmostEqual(m["p_zero"], math.exp(-x), delta=1e-11 * math.exp(-x))
+                        self.assertTrue(0 <= m["coverage"] <= 1)
+                    errors = [m["error"] for m in plan["methods"]]
+                    self.assertLess(errors[0], errors[1])
+        # The window's starting values at its N: ± 1 exactly, to the digit.
+        text = output(self, "--events", "1", "--denominator", "10000", "--person-time", "38416", "--format", "json")
+        self.assertIn('{"method": "normal", "error": 1, "relative_error": 1,', text)
+
+    def test_persons_join_each_method_with_a_follow_up(self):
+        plain = json.loads(output(self, "--events", "2", "--denominator", "1000", "--unit", "year", "--error", "1",
+                                  "--format", "json"))
+        plans = json.loads(output(self, "--events", "2", "--denominator", "1000", "--unit", "year", "--error", "1",
+                                  "--follow-up", "5", "--loss", "0.1", "--format", "json"))
+        # Nothing else changes: the same plan with three more keys to each method.
+        self.assertEqual(list(plans["plans"][0]), PLAN_KEYS)
+        for got, before in zip(plans["plans"][0]["methods"], plain["plans"][0]["methods"]):
+            self.assertEqual(list(got), METHOD_KEYS + ["persons", "persons_assurance_80", "persons_assurance_90"])
+            self.assertEqual({k: got[k] for k in METHOD_KEYS}, before)
+            for n, persons in (("n", "persons"), ("n_assurance_80", "persons_assurance_80"),
+                               ("n_assurance_90", "persons_assurance_90")):
+                # The fewest persons whose 4.5 years each reach N.
+                self.assertEqual(got[persons], -(-2 * got[n] // 9), persons)
+        self.assertEqual((plans["plans"][0]["n"], plans["plans"][0]["methods"][0]["persons"]), (7683, 1708))
+        by_time = json.loads(output(self, "--events", "2", "--denominator", "1000", "--unit", "year",
+                                    "--person-time", "7683", "--follow-up", "5", "--loss", "0.1", "--format", "json"))
+        for m in by_time["plans"][0]["methods"]:
+            self.assertEqual(list(m), PERSON_TIME_METHOD_KEYS + ["persons"])
+            self.assertEqual(m["persons"], 1708)
+
+
 class Csv(unittest.TestCase):
     def test_header_then_one_row_per_plan_and_method_equal_to_the_json(self):
         words = ["--events", "1,5", "--denominator", "10000,1000", "--error", "1,2", "--design-effect", "2.0,1.0"]
@@ -147,6 +209,25 @@ class Csv(unittest.TestCase):
                     self.assertEqual(float(record[key]), method[key], key)
                 else:
                     self.assertEqual(record[key], str(method[key]), key)
+
+    def test_person_time_rows_equal_the_json(self):
+        words = ["--events", "1,5", "--denominator", "10000", "--person-time", "38416,7", "--follow-up", "2.5",
+                 "--loss", "0.2"]
+        rows = list(csv.reader(io.StringIO(output(self, *words, "--format", "csv"))))
+        self.assertEqual(rows[0], PERSON_TIME_CSV_HEADER + ["persons"])
+        plans = json.loads(output(self, *words, "--format", "json"))["plans"]
+        self.assertEqual(len(rows) - 1, 3 * len(plans))
+        for i, row in enumerate(rows[1:]):
+            plan, method = plans[i // 3], plans[i // 3]["methods"][i % 3]
+            record = dict(zip(rows[0], row))
+            for key in ("events", "denominator", "unit", "person_time", "level", "unit_caption"):
+                self.assertEqual(record[key], str(plan[key]), key)
+            for key in PERSON_TIME_METHOD_KEYS + ["persons"]:
+                want = method[key]
+                self.assertEqual(float(record[key]) if isinstance(want, float) else record[key],
+                                 want if isinstance(want, float) else str(want), key)
+            # T / (2.5 · 0.8) = T / 2, rounded up.
+            self.assertEqual(int(record["persons"]), -(-plan["person_time"] // 2))
 
     def test_worked_examples(self):
         for words, methods in WORKED.items():
@@ -176,13 +257,44 @@ class Text(unittest.TestCase):
                 self.assertIn("\n" + note + "\n", text)
             self.assertTrue(text.endswith("\n") and not text.endswith("\n\n"))
 
+    def test_person_time_heading_and_columns(self):
+        text = output(self, "--events", "1", "--denominator", "10000", "--person-time", "38416,1000000",
+                      "--follow-up", "3", "--loss", "0.04")
+        blocks = text.split("\n\n1 per")
+        self.assertEqual(len(blocks), 2, text)
+        lines = text.split("\n")
+        self.assertEqual(lines[0], "1 per 10000 per day, 38416 person-days, design effect 1.0, 95% interval")
+        self.assertEqual(lines[2].split("  ")[:3], ["method", "\u00b1 error per 10000 per day", "relative error"])
+        ends = [m.end() for m in re.finditer(r"\S+(?: \S+)*", lines[2])][1:]
+        for row, name in zip(lines[3:6], ("normal", "score", "exact")):
+            self.assertEqual(row.split()[0], name)
+            self.assertEqual([m.end() for m in re.finditer(r"\S+", row)][1:], ends, row)
+        self.assertEqual(lines[3].split()[1:3], ["1", "100%"])
+        # 38416 / (3 · 0.96) = 13338.9; 1000000 / 2.88 = 347222.2.
+        self.assertIn("\nPersons to enrol for a mean follow-up of 3 days per person, 4% of it lost: 13339\n", text)
+        self.assertIn("\nPersons to enrol for a mean follow-up of 3 days per person, 4% of it lost: 347223\n", text)
+
 
 class Refusals(unittest.TestCase):
     CASES = [
         (FIRST + ["--level", "97"], "--level: 97 is not a level; give 90, 95 or 99"),
         (["--events", "1", "--denominator", "10,000", "--error", "1"], "--denominator: 10,000: write the denominator as digits only, e.g. 10000"),
         (["--events", "0", "--denominator", "10000", "--error", "1"], "--events: 0 is out of range"),
-        (["--events", "1", "--denominator", "10000"], "--error is required"),
+        (["--events", "1", "--denominator", "10000"], "--error or --person-time is required"),
+        (FIRST + ["--person-time", "38416"], "--error, --person-time: give one of them, not both"),
+        (["--events", "1", "--denominator", "10000", "--person-time", "0"], "--person-time: 0 is out of range"),
+        (["--events", "1", "--denominator", "10000", "--person-time", "3.5"],
+         "--person-time: 3.5 is not a whole number"),
+        (["--events", "1", "--denominator", "10000", "--person-time", "100,000"],
+         "--person-time: 100,000: write the person-time as digits only, e.g. 100000"),
+        (["--events", "1000", "--denominator", "1", "--person-time", "99999999"], "--person-time: 99999999 at 1000"),
+        (FIRST + ["--follow-up", "0"], "--follow-up: 0 is out of range"),
+        (FIRST + ["--follow-up", "-2"], "--follow-up: -2 is not a plain decimal"),
+        (FIRST + ["--follow-up", "five"], "--follow-up: five is not a plain decimal"),
+        (FIRST + ["--follow-up", "5", "--loss", "1"], "--loss: 1 is out of range"),
+        (FIRST + ["--follow-up", "5", "--loss", "-0.1"], "--loss: -0.1 is not a plain decimal"),
+        (FIRST + ["--follow-up", "5", "--loss", "10%"], "--loss: 10% is not a plain decimal"),
+        (FIRST + ["--loss", "0.1"], "--loss needs --follow-up"),
         (FIRST + ["--unit", "fortnight"], "--unit: fortnight is not a unit"),
         (FIRST + ["--design-effect", "9.6"], "--design-effect: 9.6 is out of range"),
         (FIRST + ["--format"], "--format: needs a value"),

@@ -131,7 +131,168 @@ TEST(JsonReport, PlansAreCommaSeparatedAndNoPlansIsAnEmptyList)
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"notes\": []}\n]}\n"), std::string::npos) << json;
-    EXPECT_EQ(cli::jsonReport({}, "day"), "{\"plans\": []}\n");
+    EXPECT_EQ(cli::jsonReport(std::vector<calc::Plan>{}, "day"), "{\"plans\": []}\n");
+}
+
+// The first plan with persons for a mean follow-up of 2.5 units, 12.5% lost.
+calc::Plan firstPlanWithPersons()
+{
+    calc::Plan plan = firstPlan();
+    plan.followUp = calc::FollowUp{"2.5", "0.125"};
+    plan.methods[0].persons = calc::Persons{17562, 23706, 26880};
+    plan.methods[1].persons = calc::Persons{21199, 26821, 29664};
+    plan.methods[2].persons = calc::Persons{23036, 29645, 32437};
+    return plan;
+}
+
+calc::PersonTimePlan personTimePlan()
+{
+    calc::PersonTimePlan plan;
+    plan.inputs = {1, 1, 10000, "1.0", 95};
+    plan.personTime = 38416;
+    plan.methods = {calc::MethodPrecision{calc::Method::Normal, 1, 1, 3.8416, 0.0214592391, 0.89400749},
+                    calc::MethodPrecision{calc::Method::Score, 1.11803398874989, 1.11803398874989, 3.8416,
+                                          0.0214592391, 0.957742826},
+                    calc::MethodPrecision{calc::Method::Exact, 1.17153711225960, 1.17153711225960, 3.8416,
+                                          0.0214592391, 0.961529492}};
+    plan.notes = {"Fewer than 20 events are expected at this person-time."};
+    return plan;
+}
+
+// Small and large errors, one unit of follow-up with nothing lost.
+calc::PersonTimePlan secondPersonTimePlan()
+{
+    calc::PersonTimePlan plan;
+    plan.inputs = {5, 1, 1000, "2.50", 90};
+    plan.personTime = 7;
+    plan.followUp = calc::FollowUp{"1", "0"};
+    plan.persons = 7;
+    plan.methods = {calc::MethodPrecision{calc::Method::Normal, 0.0006198064213930024, 0.00012396128427860048,
+                                          0.035, 0.5, 0.25},
+                    calc::MethodPrecision{calc::Method::Score, 1234.5678, 246.91356, 0.035, 0.5, 0.25},
+                    calc::MethodPrecision{calc::Method::Exact, 12.3456, 2.46912, 0.035, 0.5, 1}};
+    return plan;
+}
+
+TEST(TextReport, PersonsFollowTheTableWithTheFollowUpInWords)
+{
+    const std::vector<calc::Plan> plans{firstPlanWithPersons()};
+    const std::string text = cli::textReport(plans, "year");
+    const std::string persons = "                70955\n"
+                                "\n"
+                                "Persons to enrol for a mean follow-up of 2.5 years per person, 12.5% of it lost:\n"
+                                "\n"
+                                "method  persons  persons for 80% assurance  persons for 90% assurance\n"
+                                "normal    17562                      23706                      26880\n"
+                                "score     21199                      26821                      29664\n"
+                                "exact     23036                      29645                      32437\n"
+                                "\n"
+                                "Fewer than 10 events are expected at the normal N.\n";
+    EXPECT_NE(text.find(persons), std::string::npos) << text;
+    // No loss, one unit: neither a share nor a plural.
+    calc::Plan one = firstPlanWithPersons();
+    one.followUp = calc::FollowUp{"1", "0.000"};
+    EXPECT_NE(cli::textReport(std::vector<calc::Plan>{one}, "month")
+                  .find("\nPersons to enrol for a mean follow-up of 1 month per person:\n"),
+              std::string::npos);
+}
+
+TEST(TextReport, PersonTimeHeadingErrorsAsPercentagesAndPersons)
+{
+    const std::vector<calc::PersonTimePlan> plans{personTimePlan(), secondPersonTimePlan()};
+    EXPECT_EQ(cli::textReport(plans, "day"),
+              "1 per 10000 per day, 38416 person-days, design effect 1.0, 95% interval\n"
+              "\n"
+              "method  \xC2\xB1 error per 10000 per day  relative error  expected events  coverage  P(no event)\n"
+              "normal                          1            100%             3.84  0.894007    0.0214592\n"
+              "score                     1.11803            112%             3.84  0.957743    0.0214592\n"
+              "exact                     1.17154            117%             3.84  0.961529    0.0214592\n"
+              "\n"
+              "Fewer than 20 events are expected at this person-time.\n"
+              "\n"
+              "5 per 1000 per day, 7 person-days, design effect 2.50, 90% interval\n"
+              "\n"
+              "method  \xC2\xB1 error per 1000 per day  relative error  expected events  coverage  P(no event)\n"
+              "normal               0.000619806         0.0124%            0.035  0.250000          0.5\n"
+              "score                    1234.57          24691%            0.035  0.250000          0.5\n"
+              "exact                    12.3456            247%            0.035  1.000000          0.5\n"
+              "\n"
+              "Persons to enrol for a mean follow-up of 1 day per person: 7\n");
+}
+
+TEST(CsvReport, PersonsColumnsWithAFollowUpAndThePersonTimeForm)
+{
+    const std::vector<calc::Plan> plans{firstPlanWithPersons()};
+    EXPECT_EQ(cli::csvReport(plans, "day"),
+              "events,denominator,unit,error,design_effect,level,method,n,unit_caption,expected_events,p_zero,"
+              "coverage,assurance,n_assurance_80,n_assurance_90,persons,persons_assurance_80,persons_assurance_90\n"
+              "1,10000,day,1,1.0,95,normal,38416,person-days,3.8416,0.0214592391,0.89400749,0.46501164,51857,58800,"
+              "17562,23706,26880\n"
+              "1,10000,day,1,1.0,95,score,46373,person-days,4.6373,0.00968381,0.943354,0.506257,58671,64889,"
+              "21199,26821,29664\n"
+              "1,10000,day,1,1.0,95,exact,50390,person-days,5.039,3.74123456789e-11,0.979103,0.609118,64848,70955,"
+              "23036,29645,32437\n");
+    const std::vector<calc::PersonTimePlan> byTime{personTimePlan()};
+    EXPECT_EQ(cli::csvReport(byTime, "week"),
+              "events,denominator,unit,person_time,design_effect,level,method,unit_caption,error,relative_error,"
+              "expected_events,p_zero,coverage\n"
+              "1,10000,week,38416,1.0,95,normal,person-weeks,1,1,3.8416,0.0214592391,0.89400749\n"
+              "1,10000,week,38416,1.0,95,score,person-weeks,1.11803398875,1.11803398875,3.8416,0.0214592391,"
+              "0.957742826\n"
+              "1,10000,week,38416,1.0,95,exact,person-weeks,1.17153711226,1.17153711226,3.8416,0.0214592391,"
+              "0.961529492\n");
+    const std::vector<calc::PersonTimePlan> withPersons{secondPersonTimePlan()};
+    const std::string csv = cli::csvReport(withPersons, "day");
+    EXPECT_TRUE(csv.starts_with("events,denominator,unit,person_time,design_effect,level,method,unit_caption,error,"
+                                "relative_error,expected_events,p_zero,coverage,persons\n"
+                                "5,1000,day,7,2.50,90,normal,person-days,0.000619806421393,0.000123961284279,0.035,"
+                                "0.5,0.25,7\n"))
+        << csv;
+    EXPECT_EQ(cli::csvReport(std::vector<calc::PersonTimePlan>{}, "day"),
+              "events,denominator,unit,person_time,design_effect,level,method,unit_caption,error,relative_error,"
+              "expected_events,p_zero,coverage\n");
+}
+
+TEST(JsonReport, PersonsInEachMethodAndThePersonTimeForm)
+{
+    const std::vector<calc::Plan> plans{firstPlanWithPersons()};
+    const std::string json = cli::jsonReport(plans, "day");
+    // What the plan had before, then the persons at the end of each method.
+    EXPECT_NE(json.find("{\"method\": \"normal\", \"n\": 38416, \"expected_events\": 3.8416, \"p_zero\": "
+                        "0.0214592391, \"coverage\": 0.89400749, \"assurance\": 0.46501164, \"n_assurance_80\": 51857, "
+                        "\"n_assurance_90\": 58800, \"persons\": 17562, \"persons_assurance_80\": 23706, "
+                        "\"persons_assurance_90\": 26880},\n"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(json.find("follow"), std::string::npos) << json;
+
+    const std::vector<calc::PersonTimePlan> byTime{personTimePlan(), secondPersonTimePlan()};
+    EXPECT_EQ(cli::jsonReport(byTime, "day"),
+              "{\"plans\": [\n"
+              "  {\"events\": 1, \"denominator\": 10000, \"unit\": \"day\", \"person_time\": 38416, "
+              "\"design_effect\": 1.0, \"level\": 95,\n"
+              "   \"unit_caption\": \"person-days\",\n"
+              "   \"methods\": [\n"
+              "    {\"method\": \"normal\", \"error\": 1, \"relative_error\": 1, \"expected_events\": 3.8416, "
+              "\"p_zero\": 0.0214592391, \"coverage\": 0.89400749},\n"
+              "    {\"method\": \"score\", \"error\": 1.11803398875, \"relative_error\": 1.11803398875, "
+              "\"expected_events\": 3.8416, \"p_zero\": 0.0214592391, \"coverage\": 0.957742826},\n"
+              "    {\"method\": \"exact\", \"error\": 1.17153711226, \"relative_error\": 1.17153711226, "
+              "\"expected_events\": 3.8416, \"p_zero\": 0.0214592391, \"coverage\": 0.961529492}],\n"
+              "   \"notes\": [\"Fewer than 20 events are expected at this person-time.\"]},\n"
+              "  {\"events\": 5, \"denominator\": 1000, \"unit\": \"day\", \"person_time\": 7, "
+              "\"design_effect\": 2.50, \"level\": 90,\n"
+              "   \"unit_caption\": \"person-days\",\n"
+              "   \"methods\": [\n"
+              "    {\"method\": \"normal\", \"error\": 0.000619806421393, \"relative_error\": 0.000123961284279, "
+              "\"expected_events\": 0.035, \"p_zero\": 0.5, \"coverage\": 0.25, \"persons\": 7},\n"
+              "    {\"method\": \"score\", \"error\": 1234.5678, \"relative_error\": 246.91356, "
+              "\"expected_events\": 0.035, \"p_zero\": 0.5, \"coverage\": 0.25, \"persons\": 7},\n"
+              "    {\"method\": \"exact\", \"error\": 12.3456, \"relative_error\": 2.46912, "
+              "\"expected_events\": 0.035, \"p_zero\": 0.5, \"coverage\": 1, \"persons\": 7}],\n"
+              "   \"notes\": []}\n"
+              "]}\n");
+    EXPECT_EQ(cli::jsonReport(std::vector<calc::PersonTimePlan>{}, "day"), "{\"plans\": []}\n");
 }
 
 TEST(Report, FormatPicksTheReport)
@@ -140,6 +301,10 @@ TEST(Report, FormatPicksTheReport)
     EXPECT_EQ(cli::report(plans, "year", cli::Format::Text), cli::textReport(plans, "year"));
     EXPECT_EQ(cli::report(plans, "year", cli::Format::Csv), cli::csvReport(plans, "year"));
     EXPECT_EQ(cli::report(plans, "year", cli::Format::Json), cli::jsonReport(plans, "year"));
+    const std::vector<calc::PersonTimePlan> byTime{personTimePlan()};
+    EXPECT_EQ(cli::report(byTime, "year", cli::Format::Text), cli::textReport(byTime, "year"));
+    EXPECT_EQ(cli::report(byTime, "year", cli::Format::Csv), cli::csvReport(byTime, "year"));
+    EXPECT_EQ(cli::report(byTime, "year", cli::Format::Json), cli::jsonReport(byTime, "year"));
 }
 
 TEST(JsonString, EscapesWhatJsonRequiresAndPassesUtf8)

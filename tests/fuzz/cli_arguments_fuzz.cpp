@@ -41,6 +41,10 @@ std::vector<std::string> canonical(const cli::Request &request)
                                    "--design-effect", joined(request.designEffects)};
     if (!request.errors.empty())
         words.insert(words.end(), {"--error", joined(request.errors)});
+    if (!request.personTimes.empty())
+        words.push_back("--person-time=" + joined(request.personTimes));
+    if (request.followUp)
+        words.insert(words.end(), {"--loss", request.followUp->loss, "--follow-up", request.followUp->followUp});
     if (!request.denominators.empty())
         words.insert(words.end(), {"--denominator", joined(request.denominators)});
     if (!request.events.empty())
@@ -67,8 +71,9 @@ bool jsonDecimal(const std::string &text)
 void check(const cli::Request &request, const std::string &input)
 {
     const bool excused = request.help || request.version;
-    if (!excused && (request.events.empty() || request.denominators.empty() || request.errors.empty()))
-        fuzz::fail(input + ": accepted without a required option");
+    if (!excused && (request.events.empty() || request.denominators.empty() ||
+                     request.errors.empty() == request.personTimes.empty()))
+        fuzz::fail(input + ": accepted without a required option, or with both --error and --person-time");
     for (const std::int32_t e : request.events)
         if (e < 1 || e > calc::kPlanEventsMax)
             fuzz::fail(input + ": events " + std::to_string(e));
@@ -78,6 +83,21 @@ void check(const cli::Request &request, const std::string &input)
     for (const std::int32_t e : request.errors)
         if (e < 1 || e > calc::kPlanErrorMax)
             fuzz::fail(input + ": error " + std::to_string(e));
+    for (const std::int64_t t : request.personTimes)
+        if (t < 1 || t > calc::kPersonTimeMax)
+            fuzz::fail(input + ": person-time " + std::to_string(t));
+    if (request.followUp) {
+        // Plain decimals the core takes, and persons it can count.
+        for (const std::string &d : {request.followUp->followUp, request.followUp->loss})
+            if (!jsonDecimal(d))
+                fuzz::fail(input + ": follow-up or loss " + fuzz::quoted(d) + " is not a plain decimal");
+        try {
+            calc::planningFollowUp(request.followUp->followUp);
+            calc::planningLoss(request.followUp->loss);
+        } catch (const std::invalid_argument &e) {
+            fuzz::fail(input + ": follow-up refused by the core: " + e.what());
+        }
+    }
     if (request.designEffects.empty())
         fuzz::fail(input + ": no design effect");
     for (const std::string &d : request.designEffects) {
@@ -93,8 +113,9 @@ void check(const cli::Request &request, const std::string &input)
         fuzz::fail(input + ": unit " + fuzz::quoted(request.unit));
     if (request.level != 90 && request.level != 95 && request.level != 99)
         fuzz::fail(input + ": level " + std::to_string(request.level));
-    if (!excused && request.events.size() * request.denominators.size() * request.errors.size() *
-                        request.designEffects.size() > cli::kMaxPlans)
+    if (!excused && request.events.size() * request.denominators.size() *
+                            (request.errors.size() + request.personTimes.size()) * request.designEffects.size() >
+                        cli::kMaxPlans)
         fuzz::fail(input + ": more plans than the limit");
 
     try {
