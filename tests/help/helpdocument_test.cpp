@@ -1,11 +1,18 @@
 // Checks the help document against the program: every number in a worked
 // example is marked with class="ex-<what>" and recomputed here, with the
 // program's own calculation for N and with independent formulas (Boost.Math
-// for normal quantiles and exact Poisson limits) for everything else.
+// for normal quantiles and exact Poisson limits) for everything else. A
+// command in an example is run through the command-line planner, whose
+// figures must be the example's.
+#include "calc/planning.h"
 #include "calc/samplesize.h"
+#include "cli/program.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringConverter>
@@ -168,7 +175,8 @@ const QSet<QString> kKnownKeys = {
     "message", "m", "icc", "z95", "z95-squared", "level", "z", "factor", "n-level-exact", "n-level",
     "relative", "error-needed", "events-as-given", "denominator-as-given", "expected", "observed",
     "exact-lower", "exact-upper", "normal-half", "follow", "persons-exact", "persons", "loss", "loss-kept",
-    "n-loss-exact", "n-loss", "den-text", "den-value", "copied",
+    "n-loss-exact", "n-loss", "den-text", "den-value", "copied", "command", "per-person", "person-time",
+    "error-found", "relative-found",
 };
 
 // The line that "Copy N with its inputs" puts on the clipboard, rebuilt
@@ -184,6 +192,26 @@ void checkCopiedLine(const QString &line)
                                             m.captured(4).toStdString(), m.captured(7).toStdString());
     QCOMPARE(m.captured(1).toLongLong(), n);
     QCOMPARE(m.captured(2), QString::fromStdString(calc::unitCaption(m.captured(5).toStdString())));
+}
+
+// The first plan the command prints as JSON, or an empty object when it is
+// refused.
+QJsonObject commandPlan(const QString &command)
+{
+    // As a shell reads it, lines continued with a backslash.
+    QStringList words = command.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.takeFirst() != QLatin1String("vornaquist-cli"))
+        return {};
+    std::vector<std::string> arguments;
+    for (const QString &word : std::as_const(words))
+        if (word != QLatin1String("\\"))
+            arguments.push_back(word.toStdString());
+    arguments.insert(arguments.end(), {"--format", "json"});
+    std::string out, err;
+    if (cli::run(arguments, out, err) != 0)
+        return {};
+    const QJsonArray plans = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object()["plans"].toArray();
+    return plans.isEmpty() ? QJsonObject{} : plans.first().toObject();
 }
 
 } // namespace
@@ -324,8 +352,13 @@ private slots:
             QVERIFY(shows(v.need("factor"), std::pow(v.number("z") / kZ95, 2)));
         if (v.has("n-level-exact"))
             QVERIFY(shows(v.need("n-level-exact"), v.number("n") * std::pow(v.number("z") / kZ95, 2)));
-        if (v.has("n-level"))
+        if (v.has("n-level")) {
             QCOMPARE(v.whole("n-level"), roundedUp(v.number("n") * std::pow(v.number("z") / kZ95, 2)));
+            // What the planner computes at that level.
+            const calc::PlanInputs level{std::int32_t(v.whole("events")), std::int32_t(v.whole("error")),
+                                         std::int32_t(d), design.toStdString(), int(v.whole("level"))};
+            QCOMPARE(v.whole("n-level"), calc::methodN(level, calc::Method::Normal));
+        }
 
         if (v.has("relative"))
             QCOMPARE(v.whole("error") * 100, v.whole("events") * v.whole("relative"));
@@ -344,16 +377,51 @@ private slots:
             QVERIFY(shows(v.need("normal-half"), kZ95 * std::sqrt(x)));
         }
 
-        if (v.has("loss")) {
-            const double kept = 1 - v.number("loss") / 100;
+        const double kept = v.has("loss") ? 1 - v.number("loss") / 100 : 1;
+        if (v.has("loss"))
             QVERIFY(shows(v.need("loss-kept"), kept));
+        if (v.has("n-loss-exact"))
             QVERIFY(shows(v.need("n-loss-exact"), v.number("n") / kept));
+        if (v.has("n-loss"))
             QCOMPARE(v.whole("n-loss"), roundedUp(v.number("n") / kept));
-        }
         if (v.has("follow")) {
-            const double base = v.has("n-loss") ? v.number("n-loss") : v.number("n");
-            QVERIFY(shows(v.need("persons-exact"), base / v.number("follow")));
-            QCOMPARE(v.whole("persons"), roundedUp(base / v.number("follow")));
+            // Rounded up once, from N itself.
+            const double perPerson = v.number("follow") * kept;
+            if (v.has("per-person"))
+                QVERIFY(shows(v.need("per-person"), perPerson));
+            QVERIFY(shows(v.need("persons-exact"), v.number("n") / perPerson));
+            QCOMPARE(v.whole("persons"), roundedUp(v.number("n") / perPerson));
+        }
+
+        if (v.has("person-time")) {
+            // ± 1.96 √(events · denominator · D / T), the normal method's error.
+            const double error = kZ95 * std::sqrt(v.number("events") * d * design.toDouble() / v.number("person-time"));
+            QVERIFY(shows(v.need("error-found"), error));
+            QVERIFY(shows(v.need("relative-found"), 100 * error / v.number("events")));
+        }
+
+        if (v.has("command")) {
+            const QJsonObject plan = commandPlan(v.need("command"));
+            QVERIFY2(!plan.isEmpty(), qPrintable("the command fails: " + v.need("command")));
+            const QJsonObject normal = plan["methods"].toArray().first().toObject();
+            QCOMPARE(plan["events"].toInteger(), v.whole("events"));
+            QCOMPARE(plan["denominator"].toDouble(), d);
+            QCOMPARE(plan["level"].toInteger(), v.has("level") ? v.whole("level") : 95);
+            if (v.has("unit"))
+                QCOMPARE(plan["unit"].toString(), v.need("unit"));
+            if (v.has("error"))
+                QCOMPARE(plan["error"].toInteger(), v.whole("error"));
+            if (v.has("n-level"))
+                QCOMPARE(normal["n"].toInteger(), v.whole("n-level"));
+            else if (v.has("n"))
+                QCOMPARE(normal["n"].toInteger(), v.whole("n"));
+            if (v.has("persons"))
+                QCOMPARE(normal["persons"].toInteger(), v.whole("persons"));
+            if (v.has("person-time")) {
+                QCOMPARE(plan["person_time"].toInteger(), v.whole("person-time"));
+                QVERIFY(shows(v.need("error-found"), normal["error"].toDouble()));
+                QVERIFY(shows(v.need("relative-found"), 100 * normal["relative_error"].toDouble()));
+            }
         }
 
         if (v.has("copied"))
