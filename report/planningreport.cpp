@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -217,7 +218,9 @@ PlanningReport::PlanningReport(QWidget *parent)
     // As tall as its text, so only the report scrolls.
     connect(m_paragraph->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF &size) {
-                m_paragraph->setFixedHeight(int(std::ceil(size.height())) + 2 * m_paragraph->frameWidth());
+                // A new text passes through the empty document: fitted once, after it.
+                if (!m_settingParagraph)
+                    m_paragraph->setFixedHeight(int(std::ceil(size.height())) + 2 * m_paragraph->frameWidth());
             });
     m_copyParagraph = makeButton(QStringLiteral("copyParagraphButton"), tr("Copy p&aragraph"),
                                  tr("Copy the methods paragraph"), content);
@@ -429,6 +432,15 @@ bool PlanningReport::scenariosPending() const
     return m_scenarioTimer.isActive();
 }
 
+void PlanningReport::setParagraph(const QString &text)
+{
+    m_settingParagraph = true;
+    m_paragraph->setPlainText(text);
+    m_settingParagraph = false;
+    const QSizeF size = m_paragraph->document()->documentLayout()->documentSize();
+    m_paragraph->setFixedHeight(int(std::ceil(size.height())) + 2 * m_paragraph->frameWidth());
+}
+
 const QAbstractItemModel *PlanningReport::model(Table which) const
 {
     if (which == Table::Methods)
@@ -443,6 +455,8 @@ QString PlanningReport::tableText(Table which) const
 
 QString PlanningReport::paragraph() const
 {
+    if (m_detailsPending && m_plan)
+        return reporttext::methodsParagraph(*m_plan, m_inputs);
     return m_paragraph->toPlainText();
 }
 
@@ -522,7 +536,7 @@ void PlanningReport::resetScenarioLists()
 {
     m_errorsFollow = true;
     m_designEffectsFollow = true;
-    if (m_plan) {
+    if (m_plan && !m_detailsPending) {
         m_errors->setText(scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
         m_designEffects->setText(
             scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
@@ -550,31 +564,46 @@ void PlanningReport::showPlan(const calc::Plan &plan)
     m_plan = plan;
     setShownText(m_status, QString());
     m_methodsModel->setPlan(plan, unitCaption());
+    for (QWidget *control : std::initializer_list<QWidget *>{m_copyMethods, m_saveMethods, m_copyParagraph})
+        control->setEnabled(true);
 
+    // The methods table is painted on this pass of the event loop; the
+    // notes, the paragraph and the lists, which move what lies below them
+    // when their height changes, follow on the timer's first tick, then the
+    // scenarios. A new plan before then makes that tick's work for it alone.
+    m_detailsPending = true;
+    m_pendingScenarios.clear();
+    m_computedScenarios.clear();
+    m_scenarioTimer.start();
+}
+
+void PlanningReport::showDetails()
+{
+    m_detailsPending = false;
+    if (!m_plan)
+        return;
     QStringList notes;
-    for (const std::string &note : plan.notes)
+    for (const std::string &note : m_plan->notes)
         notes << QString::fromStdString(note);
     m_notes->setText(notes.isEmpty() ? tr("Nothing to note for these inputs.") : notes.join(QLatin1Char('\n')));
-    m_paragraph->setPlainText(reporttext::methodsParagraph(plan, m_inputs));
+    setParagraph(reporttext::methodsParagraph(*m_plan, m_inputs));
 
     if (m_errorsFollow)
         m_errors->setText(scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
     if (m_designEffectsFollow)
         m_designEffects->setText(
             scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
-
-    for (QWidget *control : std::initializer_list<QWidget *>{m_copyMethods, m_saveMethods, m_copyParagraph})
-        control->setEnabled(true);
     scheduleScenarios();
 }
 
 void PlanningReport::showNoPlan(const QString &message)
 {
     m_plan.reset();
+    m_detailsPending = false;
     setShownText(m_status, message);
     m_methodsModel->clear();
     m_notes->clear();
-    m_paragraph->clear();
+    setParagraph(QString());
     m_scenarioTimer.stop();
     m_pendingScenarios.clear();
     m_computedScenarios.clear();
@@ -588,6 +617,9 @@ void PlanningReport::showNoPlan(const QString &message)
 
 void PlanningReport::scheduleScenarios()
 {
+    // Lists edited before the plan's details were shown: those first.
+    if (m_detailsPending)
+        return showDetails();
     m_scenarioTimer.stop();
     m_pendingScenarios.clear();
     m_computedScenarios.clear();
@@ -608,6 +640,15 @@ void PlanningReport::scheduleScenarios()
 
 void PlanningReport::computeNextScenario()
 {
+    if (m_detailsPending) {
+        try {
+            showDetails();
+        } catch (...) {
+            // As in setInputs: nothing of a failed update stays on show.
+            showNoPlan(tr("No plan for these inputs: the report could not be computed."));
+        }
+        return;
+    }
     if (m_pendingScenarios.isEmpty())
         return m_scenarioTimer.stop();
     const auto [error, designEffect] = m_pendingScenarios.takeFirst();
@@ -692,16 +733,24 @@ void PlanningReport::updatePlot()
     m_savePdf->setEnabled(true);
 }
 
-void PlanningReport::fitTableHeight(QTableView *table, int mostRows) const
+void PlanningReport::fitTableHeight(QTableView *table, int mostRows)
 {
     // Tall enough for every row up to mostRows, and for the horizontal
-    // scroll bar when the columns are wider than the table.
+    // scroll bar when the columns are wider than the table. The methods
+    // table keeps the scroll bar's room once it has needed it, until its
+    // width changes: its columns widen and narrow as the figures are typed,
+    // and all that lies below would move with each.
     const int frame = 2 * table->frameWidth();
     const int rows = std::min(table->model()->rowCount(), mostRows);
     int height = frame + table->horizontalHeader()->sizeHint().height()
                  + rows * table->verticalHeader()->defaultSectionSize();
     const int width = frame + table->verticalHeader()->sizeHint().width() + table->horizontalHeader()->length();
-    if (width > table->width())
+    bool scrollBar = width > table->width();
+    if (table == m_methodsTable) {
+        m_methodsScrollRoom = rows > 0 && (m_methodsScrollRoom || scrollBar);
+        scrollBar = m_methodsScrollRoom;
+    }
+    if (scrollBar)
         height += table->horizontalScrollBar()->sizeHint().height();
     if (table->height() != height)
         table->setFixedHeight(height);
@@ -723,8 +772,12 @@ bool PlanningReport::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_methodsTable || watched == m_scenarioTable) {
         auto *table = static_cast<QTableView *>(watched);
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize) {
+            const auto *resize = static_cast<QResizeEvent *>(event);
+            if (table == m_methodsTable && resize->size().width() != resize->oldSize().width())
+                m_methodsScrollRoom = false;
             fitTableHeight(table, table == m_methodsTable ? kMethodsRows : kScenarioRows);
+        }
         // Ctrl+C copies the whole table, not the view's current cell alone.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
             copyTable(table == m_methodsTable ? Table::Methods : Table::Scenarios);

@@ -63,7 +63,9 @@ public:
     // The confidence level of the report's figures: 90, 95 or 99.
     int level() const;
     bool hasPlan() const { return m_plan.has_value(); }
-    // True while the scenario table is still being computed.
+    // True while the report is still following the inputs: the notes, the
+    // paragraph and the lists come on the pass after the methods table, then
+    // the scenario table is computed row by row.
     bool scenariosPending() const;
 
     const QAbstractItemModel *model(Table which) const;
@@ -99,11 +101,13 @@ private:
     void refresh();
     void showPlan(const calc::Plan &plan);
     void showNoPlan(const QString &message);
+    void showDetails();
+    void setParagraph(const QString &text);
     void scheduleScenarios();
     void computeNextScenario();
     void scenariosComputed();
     void updatePlot();
-    void fitTableHeight(QTableView *table, int mostRows) const;
+    void fitTableHeight(QTableView *table, int mostRows);
     QString unitCaption() const;
     QString askSavePath(const QString &title, const QString &name, const QString &filter);
     void reportWriteFailure(const QString &error);
@@ -145,8 +149,12 @@ private:
     bool m_designEffectsFollow = true;
 
     // One scenario per timer tick, so that typing in the calculator never
-    // waits for the whole table; a new schedule starts over.
+    // waits for the whole table; a new schedule starts over. The first tick
+    // after a new plan shows its details instead.
     QTimer m_scenarioTimer;
+    bool m_detailsPending = false;
+    bool m_settingParagraph = false;
+    bool m_methodsScrollRoom = false;
     calc::PlanInputs m_scenarioBase;
     QList<std::pair<int, QString>> m_pendingScenarios;
     QList<ScenarioRow> m_computedScenarios;
