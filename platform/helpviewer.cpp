@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -85,7 +84,7 @@ protected:
 } // namespace
 
 HelpViewer::HelpViewer(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : CompanionWindow(parent, kPreferredSize)
 {
     setWindowTitle(tr("Vornaquist Help"));
     setObjectName(QStringLiteral("helpViewer"));
@@ -240,10 +239,7 @@ void HelpViewer::showContents(const QString &helpFile)
         updateNavigation();
     }
 
-    if (!m_placed) {
-        placeBesideParent(frameEstimate(this));
-        m_placed = true;
-    }
+    placeForShowing();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -329,141 +325,6 @@ void HelpViewer::updateNavigation()
     m_back->setEnabled(m_hasDocument && m_browser->isBackwardAvailable());
     m_forward->setEnabled(m_hasDocument && m_browser->isForwardAvailable());
     m_contents->setEnabled(m_hasDocument);
-}
-
-QRect HelpViewer::placement(const QRect &available, const QRect &avoid, QSize preferred,
-                            const QMargins &frame)
-{
-    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize wanted = (preferred + frameSize).boundedTo(available.size());
-    constexpr int gap = 4;
-
-    // The four free bands around avoid, each as wide or high as available.
-    struct Band {
-        QRect area;
-        Qt::Edge side;
-    };
-    const Band bands[] = {
-        {QRect(QPoint(avoid.right() + 1 + gap, available.top()), available.bottomRight()), Qt::RightEdge},
-        {QRect(available.topLeft(), QPoint(avoid.left() - 1 - gap, available.bottom())), Qt::LeftEdge},
-        {QRect(QPoint(available.left(), avoid.bottom() + 1 + gap), available.bottomRight()), Qt::BottomEdge},
-        {QRect(available.topLeft(), QPoint(available.right(), avoid.top() - 1 - gap)), Qt::TopEdge},
-    };
-    const auto clampInto = [](int value, int low, int high) { return qMax(low, qMin(value, high)); };
-
-    QRect best;
-    qint64 bestArea = 0;
-    for (const Band &band : bands) {
-        const QRect area = band.area.intersected(available);
-        if (area.width() < kLeastOuterSize.width() || area.height() < kLeastOuterSize.height())
-            continue;
-        const QSize size = wanted.boundedTo(area.size());
-        const qint64 covered = qint64(size.width()) * size.height();
-        if (covered <= bestArea)
-            continue;
-        QPoint topLeft;
-        switch (band.side) {
-        case Qt::RightEdge:
-            topLeft = QPoint(area.left(), clampInto(avoid.top(), area.top(), area.bottom() + 1 - size.height()));
-            break;
-        case Qt::LeftEdge:
-            topLeft = QPoint(area.right() + 1 - size.width(),
-                             clampInto(avoid.top(), area.top(), area.bottom() + 1 - size.height()));
-            break;
-        case Qt::BottomEdge:
-            topLeft = QPoint(clampInto(avoid.left(), area.left(), area.right() + 1 - size.width()), area.top());
-            break;
-        case Qt::TopEdge:
-            topLeft = QPoint(clampInto(avoid.left(), area.left(), area.right() + 1 - size.width()),
-                             area.bottom() + 1 - size.height());
-            break;
-        }
-        best = QRect(topLeft, size);
-        bestArea = covered;
-    }
-
-    if (best.isEmpty()) {
-        // No free band is large enough: the placement that covers least of
-        // avoid, at its least or its wanted size, then the larger one.
-        const QSize least = kLeastOuterSize.boundedTo(available.size());
-        const QSize most = wanted.expandedTo(least);
-        qint64 leastCovered = -1;
-        qint64 largest = 0;
-        for (const QSize size : {most, QSize(most.width(), least.height()), QSize(least.width(), most.height()), least}) {
-            const int lastX = available.right() + 1 - size.width();
-            const int lastY = available.bottom() + 1 - size.height();
-            const int xs[] = {avoid.right() + 1 + gap, avoid.left() - gap - size.width(), avoid.left(),
-                              available.left(), lastX};
-            const int ys[] = {avoid.bottom() + 1 + gap, avoid.top() - gap - size.height(), avoid.top(),
-                              available.top(), lastY};
-            for (int x : xs) {
-                for (int y : ys) {
-                    const QRect candidate(QPoint(clampInto(x, available.left(), lastX),
-                                                 clampInto(y, available.top(), lastY)), size);
-                    const QRect overlap = candidate.intersected(avoid);
-                    const qint64 covered = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
-                    const qint64 area = qint64(size.width()) * size.height();
-                    if (leastCovered < 0 || covered < leastCovered || (covered == leastCovered && area > largest)) {
-                        leastCovered = covered;
-                        largest = area;
-                        best = candidate;
-                    }
-                }
-            }
-        }
-    }
-    return best.marginsRemoved(frame);
-}
-
-QMargins HelpViewer::frameEstimate(const QWidget *window)
-{
-    const auto margins = [](const QWidget *framed) {
-        const QRect inner = framed->geometry();
-        const QRect outer = framed->frameGeometry();
-        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                        outer.bottom() - inner.bottom());
-    };
-    if (window->isVisible() && window->frameGeometry() != window->geometry())
-        return margins(window);
-    if (const QWidget *owner = window->parentWidget(); owner && owner->window()->isVisible())
-        return margins(owner->window());
-    return QMargins(8, 32, 8, 8);
-}
-
-void HelpViewer::placeBesideParent(const QMargins &frame)
-{
-    QWidget *owner = parentWidget();
-    if (!owner || !owner->isVisible())
-        return;
-    QWidget *calculator = owner->window();
-    QScreen *screen = calculator->screen();
-    if (!screen)
-        return;
-    const QSize least = minimumSizeHint().expandedTo(minimumSize());
-    const QRect client = placement(screen->availableGeometry(), calculator->frameGeometry(),
-                                   kPreferredSize.expandedTo(least), frame);
-    resize(client.size().expandedTo(least));
-    // move() places the frame's top-left corner.
-    move(client.topLeft() - QPoint(frame.left(), frame.top()));
-    m_placedFrame = frame;
-    m_frameSettling = true;
-}
-
-bool HelpViewer::event(QEvent *event)
-{
-    const bool result = QWidget::event(event);
-    // The window manager has framed the window differently than estimated.
-    if (m_frameSettling && isVisible()
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize
-            || event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
-        && frameGeometry() != geometry()) {
-        m_frameSettling = false;
-        const QMargins frame = frameEstimate(this);
-        if (frame != m_placedFrame)
-            placeBesideParent(frame);
-        m_frameSettling = false;
-    }
-    return result;
 }
 
 void HelpViewer::keyPressEvent(QKeyEvent *event)

@@ -7,45 +7,28 @@
 // browser or mail program through QDesktopServices::openUrl, never shown here.
 #pragma once
 
-#include <QMargins>
-#include <QRect>
+#include "companionwindow.h"
+
 #include <QUrl>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QTextBrowser;
 class QToolButton;
 
-class HelpViewer : public QWidget
+class HelpViewer : public CompanionWindow
 {
     Q_OBJECT
 
 public:
     // Always its own top-level window, also when given a parent; the parent
-    // only owns it and places it (the first time it is shown, beside the
-    // parent's window). Escape (with the find bar closed), Ctrl+W and its
-    // Close button close it, with or without a window manager.
+    // owns it, and it opens beside the parent's window, clear of the
+    // parent's other companion windows. Escape (with the find bar closed),
+    // Ctrl+W and its Close button close it, with or without a window manager.
     explicit HelpViewer(QWidget *parent = nullptr);
 
-    // The size the viewer asks for, and the least outer size (frame
-    // included) it is placed at beside its parent.
+    // The size the viewer asks for.
     static constexpr QSize kPreferredSize{640, 560};
-    static constexpr QSize kLeastOuterSize{440, 280};
-
-    // Where the viewer goes, as a client rectangle whose frame (frame
-    // margins added) lies wholly on available: in the largest free part of
-    // available beside, above or below avoid (the parent's frame), sized to
-    // it, at most preferred and at least kLeastOuterSize; where no part is
-    // that large, where it covers least of avoid (at the least size if need
-    // be), and as large as that allows.
-    static QRect placement(const QRect &available, const QRect &avoid, QSize preferred,
-                           const QMargins &frame);
-
-    // The frame margins of a top-level window: its own once the platform
-    // knows them; before, those of its owner's window, which the same window
-    // manager decorates; without either, a typical frame.
-    static QMargins frameEstimate(const QWidget *window);
 
     // Loads the document at helpFile (unless it is already the one shown),
     // goes to its start, the contents page, and shows, raises and activates
@@ -80,14 +63,12 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void followLink(const QUrl &url);
     void moveCursorToTopic(const QUrl &url);
     void showMessage(const QString &helpFile, const QString &reason);
     void updateNavigation();
-    void placeBesideParent(const QMargins &frame);
     bool find(bool backward, bool fromSelectionStart);
 
     QTextBrowser *m_browser = nullptr;
@@ -102,8 +83,4 @@ private:
 
     QUrl m_contentsUrl;
     bool m_hasDocument = false;
-    bool m_placed = false;
-    // Placed on an estimated frame; placed again once the real one is known.
-    bool m_frameSettling = false;
-    QMargins m_placedFrame;
 };

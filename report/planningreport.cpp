@@ -1,7 +1,5 @@
 #include "planningreport.h"
 
-#include "application.h"
-#include "helpviewer.h"
 #include "methodstablemodel.h"
 #include "planplot.h"
 #include "reporttext.h"
@@ -13,6 +11,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -28,7 +27,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -117,12 +115,6 @@ QTableView *makeTable(const QString &name, const QString &accessibleName, QAbstr
     return table;
 }
 
-qint64 covered(const QRect &a, const QRect &b)
-{
-    const QRect both = a.intersected(b);
-    return both.isEmpty() ? 0 : qint64(both.width()) * both.height();
-}
-
 QString suffixed(QString path, const QString &suffix)
 {
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
@@ -133,7 +125,7 @@ QString suffixed(QString path, const QString &suffix)
 } // namespace
 
 PlanningReport::PlanningReport(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : CompanionWindow(parent, kPreferredSize)
 {
     setObjectName(QStringLiteral("planningReport"));
     setWindowTitle(tr("Vornaquist Planning Report"));
@@ -350,46 +342,6 @@ PlanningReport::PlanningReport(QWidget *parent)
 
 PlanningReport::~PlanningReport() = default;
 
-QRect PlanningReport::placement(const QRect &available, const QRect &calculator, const QRect &help,
-                                QSize preferred, const QMargins &frame)
-{
-    const QRect beside = HelpViewer::placement(available, calculator, preferred, frame);
-    if (help.isEmpty())
-        return beside;
-
-    // The screen on the calculator's side away from help: help lies mainly
-    // to one side of it, as the help viewer places itself.
-    QRect away = available;
-    const QPoint offset = help.center() - calculator.center();
-    if (qint64(qAbs(offset.x())) * calculator.height() >= qint64(qAbs(offset.y())) * calculator.width()) {
-        if (offset.x() > 0)
-            away.setRight(calculator.right());
-        else
-            away.setLeft(calculator.left());
-    } else {
-        if (offset.y() > 0)
-            away.setBottom(calculator.bottom());
-        else
-            away.setTop(calculator.top());
-    }
-
-    const QRect candidates[] = {HelpViewer::placement(away, calculator, preferred, frame),
-                                HelpViewer::placement(available, calculator.united(help), preferred, frame)};
-    QRect best = beside;
-    auto cost = [&](const QRect &client) {
-        const QRect outer = client.marginsAdded(frame);
-        return std::pair{covered(outer, calculator), covered(outer, help)};
-    };
-    for (const QRect &client : candidates) {
-        const QRect outer = client.marginsAdded(frame);
-        const bool fits = available.contains(outer) && outer.width() >= HelpViewer::kLeastOuterSize.width()
-                          && outer.height() >= HelpViewer::kLeastOuterSize.height();
-        if (fits && cost(client) < cost(best))
-            best = client;
-    }
-    return best;
-}
-
 void PlanningReport::setInputs(const ReportInputs &inputs) noexcept
 {
     try {
@@ -411,10 +363,7 @@ void PlanningReport::open()
 {
     if (m_stale)
         refresh();
-    if (!m_placed) {
-        placeBesideCalculator(HelpViewer::frameEstimate(this));
-        m_placed = true;
-    }
+    placeForShowing();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -785,42 +734,4 @@ bool PlanningReport::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool PlanningReport::event(QEvent *event)
-{
-    const bool result = QWidget::event(event);
-    // The window manager has framed the window differently than estimated.
-    if (m_frameSettling && isVisible()
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show
-            || event->type() == QEvent::WindowActivate)
-        && frameGeometry() != geometry()) {
-        m_frameSettling = false;
-        if (const QMargins frame = HelpViewer::frameEstimate(this); frame != m_placedFrame)
-            placeBesideCalculator(frame);
-    }
-    return result;
-}
-
-void PlanningReport::placeBesideCalculator(const QMargins &frame)
-{
-    const QWidget *owner = parentWidget();
-    if (!owner || !owner->window()->isVisible())
-        return;
-    const QWidget *calculator = owner->window();
-    const QScreen *screen = calculator->screen();
-    if (!screen)
-        return;
-    QRect help;
-    if (const Application *app = Application::instance())
-        if (const HelpViewer *viewer = app->helpViewer(); viewer && viewer->isVisible())
-            help = viewer->frameGeometry();
-    const QSize least = minimumSizeHint().expandedTo(minimumSize());
-    const QRect client = placement(screen->availableGeometry(), calculator->frameGeometry(), help,
-                                   kPreferredSize.expandedTo(least), frame);
-    resize(client.size().expandedTo(least));
-    // move() places the frame's top-left corner.
-    move(client.topLeft() - QPoint(frame.left(), frame.top()));
-    m_placedFrame = frame;
-    m_frameSettling = true;
 }

@@ -9,10 +9,9 @@
 
 #include "calc/planning.h"
 
-#include <QMargins>
-#include <QRect>
+#include "companionwindow.h"
+
 #include <QTimer>
-#include <QWidget>
 
 #include <optional>
 
@@ -29,7 +28,7 @@ class QTextEdit;
 class ScenarioTableModel;
 struct ScenarioRow;
 
-class PlanningReport : public QWidget
+class PlanningReport : public CompanionWindow
 {
     Q_OBJECT
 
@@ -37,19 +36,12 @@ public:
     enum class Table { Methods, Scenarios };
 
     // Always its own top-level window; the parent owns it and is the
-    // calculator it is placed beside.
+    // calculator it opens beside, clear of the calculator's other companion
+    // windows, such as help.
     explicit PlanningReport(QWidget *parent = nullptr);
     ~PlanningReport() override;
 
     static constexpr QSize kPreferredSize{760, 740};
-
-    // Where the report goes, as a client rectangle whose frame lies wholly
-    // on available: HelpViewer::placement's rule with avoid = calculator;
-    // with help shown (a non-empty help frame), on the calculator's side
-    // away from it where that leaves room, so that it covers the calculator
-    // least and then the help least.
-    static QRect placement(const QRect &available, const QRect &calculator, const QRect &help,
-                           QSize preferred, const QMargins &frame);
 
     // The calculator's inputs as its controls show them. Never throws; while
     // the report is hidden it only keeps them, for when it is shown.
@@ -94,7 +86,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -111,7 +102,6 @@ private:
     QString unitCaption() const;
     QString askSavePath(const QString &title, const QString &name, const QString &filter);
     void reportWriteFailure(const QString &error);
-    void placeBesideCalculator(const QMargins &frame);
 
     ReportInputs m_inputs;
     std::optional<calc::Plan> m_plan;
@@ -160,7 +150,4 @@ private:
     QList<ScenarioRow> m_computedScenarios;
 
     QString m_lastDirectory;
-    bool m_placed = false;
-    bool m_frameSettling = false;
-    QMargins m_placedFrame;
 };

@@ -6,6 +6,7 @@
 #include "application.h"
 #include "editcombobox.h"
 #include "helpviewer.h"
+#include "planningreport.h"
 #include "spinbutton.h"
 #include "spinedit.h"
 
@@ -19,11 +20,13 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,6 +73,87 @@ QString describe(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// The window's name as the X server holds it for the window manager.
+QString xWindowName(const QWidget *window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-id", QString::number(window->winId()), "_NET_WM_NAME"});
+    if (!xprop.waitForFinished(10000))
+        return QString();
+    // _NET_WM_NAME(UTF8_STRING) = "name"
+    return QString::fromUtf8(xprop.readAllStandardOutput()).section(QLatin1Char('"'), 1, -2);
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+// The window's frame where the X server has it, in the program's
+// coordinates: Qt learns a frame only when the window manager moves the
+// window, so its own frameGeometry() may still lack it.
+QRect xFrame(const QWidget *window)
+{
+    const QString id = QString::number(window->winId());
+    const QString info = run(QStringLiteral("xwininfo"), {"-id", id});
+    const auto field = [&](const QString &name) {
+        const QRegularExpression line(QRegularExpression::escape(name) + QStringLiteral(":\\s*(-?\\d+)"));
+        return line.match(info).captured(1).toInt();
+    };
+    QRect frame(field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
+                field(QStringLiteral("Width")), field(QStringLiteral("Height")));
+    // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+    const QStringList extents = run(QStringLiteral("xprop"), {"-id", id, "_NET_FRAME_EXTENTS"})
+                                    .section(QLatin1Char('='), 1)
+                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (extents.size() == 4)
+        frame.adjust(-extents[0].toInt(), -extents[2].toInt(), extents[1].toInt(), extents[3].toInt());
+    const qreal ratio = window->devicePixelRatioF();
+    return QRectF(frame.x() / ratio, frame.y() / ratio, frame.width() / ratio, frame.height() / ratio)
+        .toAlignedRect();
+}
+
+// Whether a window of size fits anywhere on available without touching any
+// of avoid: every position is tried.
+bool roomFor(const QRect &available, QSize size, const QList<QRect> &avoid)
+{
+    for (int y = available.top(); y + size.height() - 1 <= available.bottom(); ++y) {
+        for (int x = available.left(); x + size.width() - 1 <= available.right(); ++x) {
+            const QRect here(QPoint(x, y), size);
+            if (std::none_of(avoid.begin(), avoid.end(), [&](const QRect &r) { return r.intersects(here); }))
+                return true;
+        }
+    }
+    return false;
+}
+
+// In the open menu, moves with the arrow keys to entry and picks it with
+// Return.
+bool pickFromMenu(const QString &entry)
+{
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        })) {
+        qWarning("no menu opened");
+        return false;
+    }
+    for (qsizetype moves = 0; moves <= menu->actions().size(); ++moves) {
+        if (menu->activeAction() && menu->activeAction()->text() == entry)
+            return xdo({"key", "Return"});
+        const QAction *before = menu->activeAction();
+        if (!xdo({"key", "Up"}) || !QTest::qWaitFor([&] { return menu->activeAction() != before; }, 2000))
+            return false;
+    }
+    qWarning() << "no entry" << entry;
+    return false;
+}
+
 QMessageBox *visibleMessageBox()
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -91,6 +175,32 @@ private:
 
     TfrmVornaQuist &form() { return *form_; }
     QString n() const { return form_->edtSampleSize->text(); }
+
+    // Opens help by its button or the report by Ctrl+R in the calculator,
+    // and waits until the window manager has framed it where it stays.
+    // The keyboard reaches Help also where, on a small screen, the other
+    // window covers it.
+    void openCompanion(bool help, QWidget **opened)
+    {
+        QVERIFY(clickOn(form().lblRate));
+        QTRY_VERIFY(form().isActiveWindow());
+        if (help) {
+            QVERIFY(xdo({"key", "alt+d", "Tab"}));
+            QTRY_VERIFY(form().btnHelp->hasFocus());
+            QVERIFY(xdo({"key", "Return"}));
+        } else {
+            QVERIFY(xdo({"key", "ctrl+r"}));
+        }
+        QWidget *window = nullptr;
+        QTRY_VERIFY((window = help ? static_cast<QWidget *>(Application::instance()->helpViewer())
+                                   : form().planningReport())
+                    && window->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->isActiveWindow());
+        if (qgetenv("VORNAQUIST_TEST_WM") != "none")
+            QTRY_VERIFY(window->frameGeometry() != window->geometry());
+        *opened = window;
+    }
 
     // A message box runs its own loop inside the failing handler; this
     // presses its OK through the X server once it is shown.
@@ -244,8 +354,128 @@ private slots:
         auto *close = viewer->findChild<QToolButton *>(QStringLiteral("closeButton"));
         QVERIFY(close);
         QTRY_VERIFY(viewer->frameGeometry() != QRect() && close->isVisible());
+        // Mapped and active, so that the click reaches the button.
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QTRY_VERIFY(viewer->isActiveWindow());
         QVERIFY(clickOn(close));
         QTRY_VERIFY(!viewer->isVisible());
+    }
+
+    // The report opens from the keyboard alone: Ctrl+R, or its entry in a
+    // context menu opened by Shift+F10 or the Menu key.
+    void reportOpensFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("onHelp");
+        QTest::newRow("Ctrl+R") << "ctrl+r" << false;
+        QTest::newRow("Shift+F10 in the events box, its menu") << "shift+F10" << false;
+        QTest::newRow("Menu key on Help, the calculator's menu") << "Menu" << true;
+    }
+
+    void reportOpensFromTheKeyboard()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, onHelp);
+        QVERIFY(clickOn(form().spnEvents, QPoint(8, form().spnEvents->height() / 2)));
+        QTRY_VERIFY(form().spnEvents->hasFocus());
+        if (onHelp) {
+            QVERIFY(xdo({"key", "alt+d", "Tab"}));
+            QTRY_VERIFY(form().btnHelp->hasFocus());
+        }
+        QVERIFY(!form().planningReport());
+        QVERIFY(xdo({"key", key}));
+        if (key != "ctrl+r")
+            QVERIFY(pickFromMenu(QStringLiteral("Planning report\u2026")));
+        PlanningReport *report = nullptr;
+        QTRY_VERIFY((report = form().planningReport()) && report->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(report));
+        QTRY_VERIFY(report->isActiveWindow());
+        QCOMPARE(report->windowTitle(), QStringLiteral("Vornaquist Planning Report"));
+        QCOMPARE(xWindowName(report), QStringLiteral("Vornaquist Planning Report"));
+        QCOMPARE(n(), QStringLiteral("38416"));
+        QVERIFY(boxesSeen_.isEmpty());
+    }
+
+    // Escape and Ctrl+W close the report, window manager or not; Ctrl+R in
+    // the calculator opens it again.
+    void reportClosesByKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("Ctrl+W") << "ctrl+w";
+    }
+
+    void reportClosesByKey()
+    {
+        QFETCH(QString, key);
+        QWidget *report = nullptr;
+        openCompanion(false, &report);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(xdo({"key", key}));
+        QTRY_VERIFY(!report->isVisible());
+        QVERIFY(form().isVisible());
+        QWidget *again = nullptr;
+        openCompanion(false, &again);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(again, report);
+        QVERIFY(xdo({"key", key}));
+        QTRY_VERIFY(!report->isVisible());
+    }
+
+    // Fault: help opened after the report lay over it. Whichever opens
+    // first, both lie wholly on the screen, neither covers the calculator
+    // where a window of its least size has room beside it, and the second
+    // keeps clear of the first where it has room for that too.
+    void helpAndReportKeepApart_data()
+    {
+        QTest::addColumn<bool>("helpFirst");
+        QTest::newRow("help first") << true;
+        QTest::newRow("report first") << false;
+    }
+
+    void helpAndReportKeepApart()
+    {
+        QFETCH(bool, helpFirst);
+        QWidget *first = nullptr;
+        QWidget *second = nullptr;
+        openCompanion(helpFirst, &first);
+        if (QTest::currentTestFailed())
+            return;
+        openCompanion(!helpFirst, &second);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QRect available = form().screen()->availableGeometry();
+        // The least each can be placed at: its own least size with its
+        // frame, and never under the least a companion is given.
+        const auto leastOuter = [&](const QWidget *window) {
+            const QSize margins = xFrame(window).size() - window->size();
+            return (window->minimumSizeHint().expandedTo(window->minimumSize()) + margins)
+                .expandedTo(CompanionWindow::kLeastOuterSize)
+                .boundedTo(available.size());
+        };
+        QString where;
+        const auto placedAsAllowed = [&] {
+            const QRect calculator = xFrame(&form());
+            const QRect firstFrame = xFrame(first);
+            const QRect secondFrame = xFrame(second);
+            const bool firstBeside = roomFor(available, leastOuter(first), {calculator});
+            const bool secondBeside = roomFor(available, leastOuter(second), {calculator});
+            const bool apart = roomFor(available, leastOuter(second), {calculator, firstFrame});
+            where = QStringLiteral("first %1, second %2, calculator %3 on %4; room beside the calculator: %5 "
+                                   "first, %6 second; for the second apart from the first: %7")
+                        .arg(describe(firstFrame), describe(secondFrame), describe(calculator), describe(available),
+                             firstBeside ? "yes" : "no", secondBeside ? "yes" : "no", apart ? "yes" : "no");
+            return available.contains(firstFrame) && available.contains(secondFrame)
+                   && (!firstBeside || !firstFrame.intersects(calculator))
+                   && (!secondBeside || !secondFrame.intersects(calculator))
+                   && (!apart || !secondFrame.intersects(firstFrame));
+        };
+        // The window manager frames the second a moment after it is mapped.
+        QTRY_VERIFY2(placedAsAllowed(), qPrintable(where));
+        qInfo("%s", qPrintable(where));
     }
 
     // Fault: opening a list and pressing Enter picked its first item.

@@ -297,8 +297,8 @@ private slots:
         const QRect help = withHelp ? HelpViewer::placement(available, calculator, HelpViewer::kPreferredSize, frame)
                                           .marginsAdded(frame)
                                     : QRect();
-        const QRect client = PlanningReport::placement(available, calculator, help, PlanningReport::kPreferredSize,
-                                                       frame);
+        const QRect client = PlanningReport::placement(available, calculator, QList<QRect>{help},
+                                                       PlanningReport::kPreferredSize, frame);
         const QRect outer = client.marginsAdded(frame);
         QVERIFY2(available.contains(outer), qPrintable(areaText(outer)));
         QVERIFY2(!outer.intersects(calculator), qPrintable(areaText(outer)));
