@@ -3,8 +3,8 @@
 // on a tall screen), so that every part that changes is painted:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench/report_bench [events]
 // (a) from an input event on the calculator (or the report's level) to the
-//     methods table painted with the new plan: the event, then the event
-//     loop's passes until the repaint;
+//     report's repaint that shows the methods table with the new plan, once
+//     flushed: the event, then the event loop's passes until that repaint;
 // (b) from the same event to the scenario table and the plot complete and
 //     everything painted, the event loop running as it does for the user;
 // (c) the intervals between the steps of a held design-effect arrow, with
@@ -71,6 +71,35 @@ protected:
             ++count;
         return false;
     }
+};
+
+// The moment a window's repaint has been flushed: its update requests are
+// delivered from here, and the time taken when one returns.
+class FlushClock : public QObject
+{
+public:
+    FlushClock(QApplication *app, QWidget *window) : QObject(app), window_(window) { app->installEventFilter(this); }
+    int flushes = 0;
+    qint64 lastWall = 0;
+    qint64 lastCpu = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != window_ || event->type() != QEvent::UpdateRequest || delivering_)
+            return false;
+        delivering_ = true;
+        QCoreApplication::sendEvent(window_, event);
+        delivering_ = false;
+        lastWall = clock_.nsecsElapsed();
+        lastCpu = cpuNow();
+        ++flushes;
+        return true;
+    }
+
+private:
+    QWidget *window_;
+    bool delivering_ = false;
 };
 
 struct Samples {
@@ -141,6 +170,7 @@ struct Bench {
     PaintCounter *allPaints = nullptr;
     PaintCounter *methodsPaints = nullptr;
     PaintCounter *plotPaints = nullptr;
+    FlushClock *flushClock = nullptr;
 
     // The plan the calculator's controls and the report's level ask for.
     calc::PlanInputs inputs() const
@@ -191,14 +221,21 @@ struct Bench {
             const qint64 start = clock_.nsecsElapsed();
             const qint64 cpuStart = cpuNow();
             event(i);
-            // The event loop's passes until the methods table is repainted:
-            // whatever the loop does before the repaint counts.
-            for (int pass = 0; methodsPaints->count == methodsBefore; ++pass) {
+            // The event loop's passes until the report's repaint that
+            // painted the methods table has been flushed: whatever the loop
+            // does before counts, nothing after.
+            qint64 shown = 0, cpuShown = 0;
+            for (int pass = 0; !shown; ++pass) {
                 if (pass > 10000)
                     fail(what + ": the methods table is not repainted");
+                const int flushes = flushClock->flushes;
                 QCoreApplication::processEvents();
+                if (methodsPaints->count != methodsBefore && flushClock->flushes != flushes) {
+                    shown = flushClock->lastWall;
+                    cpuShown = flushClock->lastCpu;
+                }
             }
-            frame.add(clock_.nsecsElapsed() - start, cpuNow() - cpuStart);
+            frame.add(shown - start, cpuShown - cpuStart);
 
             // The table must show the plan the controls now ask for.
             const QAbstractItemModel *methods = report->model(PlanningReport::Table::Methods);
@@ -304,6 +341,7 @@ int main(int argc, char *argv[])
     bench.report->resize(bench.report->width(), content->sizeHint().height() + 40);
     bench.settle();
     bench.allPaints = new PaintCounter(&app);
+    bench.flushClock = new FlushClock(&app, bench.report);
     bench.methodsPaints = new PaintCounter(methodsTable->viewport());
     bench.plotPaints = new PaintCounter(plot);
 
