@@ -22,7 +22,6 @@
 # macOS (not built here): VornaQuist.app with the help inside Contents/MacOS, Qt put into the
 # bundle by macdeployqt at install time; cpack -> VornaQuist-<version>-macos.dmg (DragNDrop).
 
-set(VORNAQUIST_APP_ID io.github.vornaquist.VornaQuist)
 set(VORNAQUIST_PRIVATE_DIR lib/vornaquist)
 set(_linux ${PROJECT_SOURCE_DIR}/resources/linux)
 set(_icons ${PROJECT_SOURCE_DIR}/resources/icons)
@@ -58,10 +57,8 @@ endif()
 if(TARGET vornaquist)
     install(TARGETS vornaquist RUNTIME DESTINATION ${VORNAQUIST_PRIVATE_DIR}
                     BUNDLE DESTINATION ${VORNAQUIST_PRIVATE_DIR})
-    # resources/help/ puts the help document beside the executable in the build tree.
-    if(EXISTS ${PROJECT_SOURCE_DIR}/resources/help/CMakeLists.txt)
-        install(FILES $<TARGET_FILE_DIR:vornaquist>/VornaQuist.hlp DESTINATION ${VORNAQUIST_PRIVATE_DIR})
-    endif()
+    # app/ puts the help document beside the executable in the build tree.
+    install(FILES $<TARGET_FILE_DIR:vornaquist>/VornaQuist.hlp DESTINATION ${VORNAQUIST_PRIVATE_DIR})
 
     # A relative link keeps the tree relocatable and works inside DESTDIR staging (CPack). The
     # program's title comes from its resolved file name, so the link's name does not change it.
@@ -75,8 +72,9 @@ if(TARGET vornaquist)
     install(FILES ${_link} DESTINATION bin)
 endif()
 
-install(FILES ${_linux}/${VORNAQUIST_APP_ID}.desktop DESTINATION share/applications)
-install(FILES ${_linux}/${VORNAQUIST_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+# resources/ names and fills in these two with the app id.
+install(FILES ${PROJECT_BINARY_DIR}/linux/${VORNAQUIST_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_BINARY_DIR}/linux/${VORNAQUIST_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${_icons}/vornaquist-32.png
         DESTINATION share/icons/hicolor/32x32/apps RENAME ${VORNAQUIST_APP_ID}.png)
 install(FILES ${_icons}/vornaquist-256.png
@@ -94,7 +92,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/vornaquist/vornaquist)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The Qt libraries and libstdc++ come from dpkg-shlibdeps (package dpkg-dev). The X11 (xcb)
 # platform plugin is part of libqt6gui6 on Debian 12, which shlibdeps already names. The window's

@@ -8,9 +8,7 @@
 
 if(TARGET vornaquist)
     install(TARGETS vornaquist RUNTIME DESTINATION .)
-    if(EXISTS ${PROJECT_SOURCE_DIR}/resources/help/CMakeLists.txt)
-        install(FILES $<TARGET_FILE_DIR:vornaquist>/VornaQuist.hlp DESTINATION .)
-    endif()
+    install(FILES $<TARGET_FILE_DIR:vornaquist>/VornaQuist.hlp DESTINATION .)
 
     # No windeployqt comes with a cross-built Qt: the libraries and plugins are named here.
     install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>

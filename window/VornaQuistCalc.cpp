@@ -28,12 +28,6 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TfrmVornaQuist>())
 {
     frmVornaQuist = this;
-    // The first window created is the application's main window, as the
-    // owner of help; the desktop entry matches it on Wayland.
-    if (Application *app = Application::instance(); app && !app->mainWindow()) {
-        app->setMainWindow(this);
-        QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vornaquist.VornaQuist"));
-    }
     // The described font (13 px characters at 96 dpi, in the first installed
     // family of its list) reaches each control as setupUi makes it.
     Application::FormFont controlsFont(this);
