@@ -10,6 +10,7 @@ enum class Step { Up, Down };
 
 inline constexpr double kDesignEffectMin = 1.0;
 inline constexpr double kDesignEffectMax = 9.5;
+// The display writes every value with one decimal, which this step keeps exact.
 inline constexpr double kDesignEffectStep = 0.5;
 
 // Steps a design-effect text by 0.5 and returns the new text.

@@ -82,9 +82,11 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
     SpnBtnDEF->setRange(calc::kDesignEffectMin, calc::kDesignEffectMax, calc::kDesignEffectStep);
     auto *designEffectKey = new QShortcut(QKeySequence(tr("Alt+D")), this);
     connect(designEffectKey, &QShortcut::activated, SpnBtnDEF, &SpinButton::focusFromShortcut);
+    const auto oneDecimal = [](double value) { return QString::number(value, 'f', 1); };
     const QString designEffectHint =
-        tr("%1: Up and Down step the design effect by 0.5, Home and End go to 1.0 and 9.5")
-            .arg(designEffectKey->key().toString(QKeySequence::NativeText));
+        tr("%1: Up and Down step the design effect by %2, Home and End go to %3 and %4")
+            .arg(designEffectKey->key().toString(QKeySequence::NativeText), oneDecimal(calc::kDesignEffectStep),
+                 oneDecimal(calc::kDesignEffectMin), oneDecimal(calc::kDesignEffectMax));
     SpnBtnDEF->setToolTip(designEffectHint);
     SpnBtnDEF->setAccessibleDescription(designEffectHint);
 

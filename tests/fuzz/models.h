@@ -2,6 +2,8 @@
 // the failure report every fuzz target uses.
 #pragma once
 
+#include "calc/designeffect.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzz {
 
@@ -143,9 +146,18 @@ inline Decimal plainDecimal(std::string_view text)
     return {true, value};
 }
 
-// The eighteen values the stepper reaches, in order.
-inline constexpr const char *kLadder[] = {"1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0", "4.5", "5.0",
-                                          "5.5", "6.0", "6.5", "7.0", "7.5", "8.0", "8.5", "9.0", "9.5"};
-inline constexpr int kLadderSize = 18;
+// The values the stepper reaches, in order, written as the display writes
+// them (one decimal), from the core's range and step.
+inline const std::vector<std::string> kLadder = [] {
+    std::vector<std::string> ladder;
+    const long steps = std::lround((calc::kDesignEffectMax - calc::kDesignEffectMin) / calc::kDesignEffectStep);
+    for (long i = 0; i <= steps; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", calc::kDesignEffectMin + static_cast<double>(i) * calc::kDesignEffectStep);
+        ladder.emplace_back(text);
+    }
+    return ladder;
+}();
+inline const int kLadderSize = static_cast<int>(kLadder.size());
 
 } // namespace fuzz

@@ -1,6 +1,7 @@
 // The window without a mouse and without sight: the design effect from the
 // keyboard, and what assistive technology is told.
 #include "VornaQuistCalc.h"
+#include "calc/designeffect.h"
 #include "announcer.h"
 #include "application.h"
 #include "editcombobox.h"
@@ -202,7 +203,8 @@ private slots:
         QTest::addColumn<double>("step");
         QTest::newRow("events") << "spnEvents" << "Rate" << 1.0 << 1.0 << 1000.0 << 1.0;
         QTest::newRow("error") << "spnError" << "± Error" << 1.0 << 1.0 << 500.0 << 1.0;
-        QTest::newRow("design effect") << "SpnBtnDEF" << "Design Effect" << 1.0 << 1.0 << 9.5 << 0.5;
+        QTest::newRow("design effect") << "SpnBtnDEF" << "Design Effect" << calc::kDesignEffectMin
+                                       << calc::kDesignEffectMin << calc::kDesignEffectMax << calc::kDesignEffectStep;
     }
 
     void spinControlsAreSpinButtonsToAssistiveTechnology()
