@@ -92,35 +92,35 @@ std::int64_t sampleSize(std::int32_t events, std::int32_t error,
 {
     using detail::Extended;
 
-    // 6. The denominator.
+    // 1. d, the denominator.
     const std::int32_t d = denominatorFromText(denominatorText);
 
-    // 7. The design effect: a short decimal, exact as a double for every
+    // 2. D, the design effect: a short decimal, exact as a double for every
     //    value the stepper produces.
     const std::optional<double> parsedD = detail::parseDecimal(designEffectText);
     if (!parsedD)
         throw std::invalid_argument("design effect is not a plain decimal");
     const double D = *parsedD;
 
-    // 8. r := p / d. Every int32 is exact in a 64-bit significand.
+    // 3. r := events / d. Every int32 is exact in a 64-bit significand.
     if (d == 0)
         throwDivisionFailure(events == 0);
     const double r = detail::toDouble(Extended{events} / Extended{d});
 
-    // 9. f := (e / 1.96) / d, two roundings in extended, one to double.
+    // 4. f := (error / 1.96) / d, two roundings in extended, one to double.
     //    |f| >= 1 / 1.96 / 2^31, far above the double and extended
     //    subnormal ranges, so no underflow can turn a nonzero f into 0.
     const double f = detail::toDouble(Extended{error} / detail::z95() / Extended{d});
 
-    // 10. x := r / (f * f) * D, no store in between. f * f is exact in 106
-    //     bits and rounds once to 64; the quotient stays below 2^31 *
-    //     (1.96 * 2^31)^2 * |D|, far inside the extended range for a finite D.
+    // 5. x := r / (f * f) * D, no store in between. f * f is exact in 106
+    //    bits and rounds once to 64; the quotient stays below 2^31 *
+    //    (1.96 * 2^31)^2 * |D|, far inside the extended range for a finite D.
     const Extended fSquared = Extended{f} * Extended{f};
     if (fSquared == 0)
         throwDivisionFailure(r == 0.0);
     const Extended x = Extended{r} / fSquared * Extended{D};
 
-    // 11. Nearest integer, ties to even.
+    // 6. N, the nearest integer, ties to even.
     const std::optional<std::int64_t> n = detail::roundToInt64(x);
     if (!n)
         throw FloatingPointError(FloatingPointError::Kind::InvalidOperation);

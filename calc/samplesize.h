@@ -14,8 +14,10 @@
 
 namespace calc {
 
-// A floating-point division that the arithmetic does not allow. what() is
-// exactly one of the two messages below; they are shown to the user.
+// A step of sampleSize that the x87 would trap: a division by a zero
+// denominator or by a zero error (f == 0), or an N outside the int64 range
+// (see sampleSize for which Kind each gives). what() is exactly one of the
+// two messages below; they are shown to the user.
 class FloatingPointError : public std::runtime_error {
 public:
     enum class Kind { DivisionByZero, InvalidOperation };
