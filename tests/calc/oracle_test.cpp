@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -51,6 +52,10 @@ protected:
         ++compared_;
         const Outcome expected = oracle(p, e, d, halves * 0.5);
         const Outcome actual = core(p, e, dText, designEffectText(halves));
+        if (actual.kind == Outcome::Value)
+            largestN_ = std::max(largestN_, actual.n);
+        else
+            (actual.kind == Outcome::DivisionByZero ? divisionsByZero_ : invalids_) += 1;
         if (expected == actual)
             return;
         if (++mismatches_ <= 20)
@@ -61,6 +66,9 @@ protected:
 
     long long compared_ = 0;
     long long mismatches_ = 0;
+    long long divisionsByZero_ = 0;
+    long long invalids_ = 0;
+    std::int64_t largestN_ = 0;
 };
 
 TEST_F(X87Oracle, AgreesOnTheWholeWindowRangeForEveryListDenominator)
@@ -71,7 +79,11 @@ TEST_F(X87Oracle, AgreesOnTheWholeWindowRangeForEveryListDenominator)
                 for (int halves = 2; halves <= 19; ++halves)
                     compare(p, e, d, std::to_string(d), halves);
     EXPECT_EQ(mismatches_, 0) << "of " << compared_;
-    EXPECT_EQ(compared_, 4LL * 1001 * 501 * 18);
+    // Both failures are reached (error 0, with and without events), and the
+    // largest N is 1000 * 10^6 * 1.96^2 * 9.5 on paper.
+    EXPECT_EQ(divisionsByZero_, 4LL * 1000 * 18);
+    EXPECT_EQ(invalids_, 4LL * 18);
+    EXPECT_EQ(largestN_, 36495200000);
 }
 
 TEST_F(X87Oracle, AgreesOnRandom32BitDenominators)

@@ -1,4 +1,5 @@
 #include "calc/samplesize.h"
+#include "named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@ struct Case {
     const char *designEffect;
     std::int64_t n;
 };
-
-// Named in test output by its fields, not its bytes (padding included).
-void PrintTo(const Case &c, std::ostream *out)
-{
-    *out << c.why;
-}
 
 // Expected N from exact rationals and the x87 hardware, never from this code.
 const Case kCases[] = {
@@ -54,14 +49,7 @@ TEST_P(SampleSize, GivesTheExpectedN)
         << c.events << ", " << c.error << ", '" << c.denominator << "', '" << c.designEffect << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedExamples, SampleSize, testing::ValuesIn(kCases),
-                         [](const auto &info) {
-                             std::string name = info.param.why;
-                             for (char &ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, SampleSize, testing::ValuesIn(kCases), NameFromWhy());
 
 struct Failure {
     const char *why;
@@ -71,11 +59,6 @@ struct Failure {
     calc::FloatingPointError::Kind kind;
     const char *message;
 };
-
-void PrintTo(const Failure &f, std::ostream *out)
-{
-    *out << f.why;
-}
 
 using Kind = calc::FloatingPointError::Kind;
 
@@ -105,14 +88,7 @@ TEST_P(SampleSizeFailure, ThrowsTheFloatingPointMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, SampleSizeFailure, testing::ValuesIn(kFailures),
-                         [](const auto &info) {
-                             std::string name = info.param.why;
-                             for (char &ch : name)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Failures, SampleSizeFailure, testing::ValuesIn(kFailures), NameFromWhy());
 
 TEST(SampleSizeOutsideTheWindow, NBeyond64BitsIsAnInvalidOperation)
 {

@@ -169,8 +169,8 @@ private slots:
     {
         QFETCH(QString, half);
         QFETCH(QList<int>, blackPerRow);
-        // The description's 9 x 6 glyph, drawn on black and on olive: the
-        // triangle's pixels are solid, the rest transparent.
+        // The description's 9 x 6 glyph, drawn in black: the triangle's
+        // pixels ('#') are solid, the rest ('.') transparent.
         const QStringList rows = half == "up" ? form().SpnBtnDEF->upGlyph() : form().SpnBtnDEF->downGlyph();
         const QPixmap glyph = SpinButton::glyphPixmap(rows, Qt::black);
         QCOMPARE(glyph.size(), QSize(9, 6));
@@ -184,7 +184,7 @@ private slots:
                     ++black;
                     QVERIFY(std::abs(x - 4) <= blackPerRow[y] / 2);   // centred
                 } else {
-                    QCOMPARE(c.alpha(), 0);   // where the olive was: transparent
+                    QCOMPARE(c.alpha(), 0);   // a '.' of the rows
                 }
             }
             QCOMPARE(black, blackPerRow[y]);
