@@ -388,7 +388,7 @@ Precise Planner::exactHalfWidth(std::int64_t k) const
     for (const auto &[count, value] : halfWidthCache_)
         if (count == k + 1)
             return value;
-    const Precise value = exactHalfWidthUncached(k);
+    Precise value = exactHalfWidthUncached(k);
     halfWidthCache_[halfWidthCacheNext_] = {k + 1, value};
     halfWidthCacheNext_ = (halfWidthCacheNext_ + 1) % halfWidthCache_.size();
     return value;
@@ -740,7 +740,7 @@ std::vector<std::string> notesFor(double expected, bool errorAtLeastRate, const 
         notes.push_back("Fewer than 20 events are expected at " + where +
                         ": rates from fewer than 20 events are commonly flagged as unreliable.");
     if (errorAtLeastRate)
-        notes.push_back("The \u00b1 error is at least the rate itself: the normal interval reaches zero or below.");
+        notes.emplace_back("The \u00b1 error is at least the rate itself: the normal interval reaches zero or below.");
     return notes;
 }
 

@@ -182,7 +182,7 @@ std::string withoutLeadingZeros(std::string_view text)
 {
     const std::size_t firstNonZero = text.find_first_not_of('0');
     if (firstNonZero == std::string_view::npos || text[firstNonZero] == '.')
-        return "0" + std::string(text.substr(std::min(firstNonZero, text.size())));
+        return std::string(1, '0').append(text.substr(std::min(firstNonZero, text.size())));
     return std::string(text.substr(firstNonZero));
 }
 

@@ -1,6 +1,7 @@
 #include "numbers.h"
 
 #include <array>
+#include <cstddef>
 #include <charconv>
 #include <cmath>
 
@@ -56,8 +57,10 @@ std::string fixedNumber(double value, int decimals)
             ++digits[i - 1];
     }
     if (places > 0)
-        digits.insert(digits.size() - places, ".");
-    return negative ? "-" + digits : digits;
+        digits.insert(digits.end() - static_cast<std::ptrdiff_t>(places), '.');
+    if (negative)
+        digits.insert(digits.begin(), '-');
+    return digits;
 }
 
 std::string significantNumber(double value, int digits)

@@ -268,8 +268,12 @@ TEST(ArgumentLists, CombineToAtMostTheLimit)
     // 100 events and 100 denominators make 10000 plans, one more denominator too many.
     std::string events, denominators;
     for (int i = 1; i <= 100; ++i) {
-        events += (i > 1 ? "," : "") + std::to_string(i);
-        denominators += (i > 1 ? "," : "") + std::to_string(1000 + i);
+        if (i > 1) {
+            events += ',';
+            denominators += ',';
+        }
+        events += std::to_string(i);
+        denominators += std::to_string(1000 + i);
     }
     const Request at = cli::readArguments(std::vector<std::string>{
         "--events", events, "--denominator", denominators, "--error", "1"});

@@ -153,15 +153,16 @@ TEST(Program, PersonTimeGivesEachMethodsErrorInTheRatesUnits)
     const double T[] = {38416, 100000, 1000000};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto &row = rows[i];
-        SCOPED_TRACE(row.at("person_time") + " " + row.at("method"));
+        SCOPED_TRACE(testing::Message() << row.at("person_time") << " " << row.at("method"));
         EXPECT_EQ(row.at("person_time"), std::to_string(static_cast<long long>(T[i / 3])));
         EXPECT_EQ(row.at("method"), i % 3 == 0 ? "normal" : i % 3 == 1 ? "score" : "exact");
         EXPECT_EQ(row.at("unit_caption"), "person-days");
         EXPECT_NEAR(number(row.at("expected_events")), T[i / 3] / 10000, 1e-12);
         EXPECT_NEAR(number(row.at("p_zero")), std::exp(-T[i / 3] / 10000), 1e-12 * std::exp(-T[i / 3] / 10000));
         EXPECT_EQ(row.at("relative_error"), row.at("error"));   // 1 event per denominator
-        if (i % 3 == 0)
+        if (i % 3 == 0) {
             EXPECT_NEAR(number(row.at("error")), 1.96 * std::sqrt(10000 / T[i / 3]), 1e-11);
+        }
     }
     EXPECT_EQ(rows[0].at("error"), "1");
     EXPECT_NEAR(number(rows[1].at("error")), std::sqrt(1.25), 1e-11);
