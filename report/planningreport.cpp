@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -97,6 +98,13 @@ QHBoxLayout *buttonRow(std::initializer_list<QWidget *> widgets)
         row->addWidget(widget);
     row->addStretch();
     return row;
+}
+
+// A list longer than its box shows from its start, as it is read.
+void setListText(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
 }
 
 void setShownText(QLabel *label, const QString &text)
@@ -189,7 +197,7 @@ PlanningReport::PlanningReport(QWidget *parent)
     m_followUpMessage->hide();
     auto *followUpLabel = new QLabel(tr("Mean follo&w-up per person:"), content);
     followUpLabel->setBuddy(m_followUp);
-    auto *lossLabel = new QLabel(tr("% lost to follow-&up"), content);
+    auto *lossLabel = new QLabel(tr("Lost to follow-&up:"), content);
     lossLabel->setBuddy(m_loss);
 
     m_methodsModel = new MethodsTableModel(this);
@@ -268,13 +276,21 @@ PlanningReport::PlanningReport(QWidget *parent)
 
     m_close = makeButton(QStringLiteral("closeButton"), tr("&Close"), tr("Close the planning report"), this);
 
-    auto *modeRow = new QHBoxLayout;
-    modeRow->addWidget(m_modeError);
-    modeRow->addSpacing(12);
-    modeRow->addWidget(m_modePersonTime);
-    modeRow->addWidget(m_personTime);
-    modeRow->addWidget(m_personTimeUnit);
-    modeRow->addStretch();
+    // One choice a line and the person-time under its own, indented: the
+    // report may be no wider than the room beside the calculator.
+    auto *modeRows = new QVBoxLayout;
+    modeRows->setSpacing(2);
+    modeRows->addWidget(m_modeError);
+    modeRows->addWidget(m_modePersonTime);
+    auto *personTimeRow = new QHBoxLayout;
+    personTimeRow->addSpacing(m_modePersonTime->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr,
+                                                                     m_modePersonTime)
+                              + m_modePersonTime->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr,
+                                                                       m_modePersonTime));
+    personTimeRow->addWidget(m_personTime);
+    personTimeRow->addWidget(m_personTimeUnit);
+    personTimeRow->addStretch();
+    modeRows->addLayout(personTimeRow);
     m_personTime->setMaximumWidth(m_personTime->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000"))
                                   + 16);
 
@@ -286,14 +302,14 @@ PlanningReport::PlanningReport(QWidget *parent)
     const int shortEdit = m_followUp->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 16;
     m_followUp->setMaximumWidth(shortEdit);
     m_loss->setMaximumWidth(shortEdit);
-    auto *followUpRow = new QHBoxLayout;
-    followUpRow->addWidget(followUpLabel);
-    followUpRow->addWidget(m_followUp);
-    followUpRow->addWidget(m_followUpUnit);
-    followUpRow->addSpacing(12);
-    followUpRow->addWidget(m_loss);
-    followUpRow->addWidget(lossLabel);
-    followUpRow->addStretch();
+    auto *followUpRows = new QGridLayout;
+    followUpRows->addWidget(followUpLabel, 0, 0);
+    followUpRows->addWidget(m_followUp, 0, 1);
+    followUpRows->addWidget(m_followUpUnit, 0, 2);
+    followUpRows->addWidget(lossLabel, 1, 0);
+    followUpRows->addWidget(m_loss, 1, 1);
+    followUpRows->addWidget(new QLabel(QStringLiteral("%"), content), 1, 2);
+    followUpRows->setColumnStretch(3, 1);
 
     auto *lists = new QGridLayout;
     lists->addWidget(m_errorsLabel, 0, 0);
@@ -311,9 +327,9 @@ PlanningReport::PlanningReport(QWidget *parent)
     column->addWidget(m_inputsLine);
     column->addWidget(m_denominatorNotice);
     column->addWidget(m_status);
-    column->addLayout(modeRow);
+    column->addLayout(modeRows);
     column->addLayout(levelRow);
-    column->addLayout(followUpRow);
+    column->addLayout(followUpRows);
     column->addWidget(m_followUpMessage);
     column->addSpacing(6);
     column->addWidget(makeHeading(tr("Plans by &method"), m_methodsTable, content));
@@ -579,11 +595,11 @@ void PlanningReport::resetScenarioLists()
     m_designEffectsFollow = true;
     if (hasPlan() && !m_detailsPending) {
         if (m_plan)
-            m_errors->setText(scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
+            setListText(m_errors, scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
         if (m_personTimePlan)
-            m_personTimes->setText(
+            setListText(m_personTimes,
                 scenariolists::listText(scenariolists::personTimesAround(m_personTimePlan->personTime)));
-        m_designEffects->setText(
+        setListText(m_designEffects,
             scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
     }
     scheduleScenarios();
@@ -732,12 +748,12 @@ void PlanningReport::showDetails()
                         : reporttext::methodsParagraph(*m_personTimePlan, m_inputs));
 
     if (m_plan && m_errorsFollow)
-        m_errors->setText(scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
+        setListText(m_errors, scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
     if (m_personTimePlan && m_personTimesFollow)
-        m_personTimes->setText(
+        setListText(m_personTimes,
             scenariolists::listText(scenariolists::personTimesAround(m_personTimePlan->personTime)));
     if (m_designEffectsFollow)
-        m_designEffects->setText(
+        setListText(m_designEffects,
             scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
     scheduleScenarios();
 }
@@ -928,7 +944,7 @@ void PlanningReport::updatePersonTimePlot()
     m_plot->setSeries(series);
     const QString unit = unitCaption();
     m_plot->setAxisTitles(tr("person-time (%1), logarithmic scale").arg(unit),
-                          tr("\u00B1 error (events %1), logarithmic scale").arg(reporttext::rateCaption(m_inputs)));
+                          tr("\u00B1 error (%1)").arg(reporttext::rateCaption(m_inputs)));
     const std::int64_t t = m_personTimePlan->personTime;
     const double error = m_personTimePlan->methods[0].error;
     if (atInputs)
@@ -939,13 +955,13 @@ void PlanningReport::updatePersonTimePlot()
         m_plot->setMarker(std::nullopt);
 
     const QString caption =
-        tr("At design effect %1 and %2% confidence; the scenario table lists the same figures for every design "
-           "effect.")
+        tr("At design effect %1 and %2% confidence, both axes logarithmic; the scenario table lists the same "
+           "figures for every design effect.")
             .arg(designEffect)
             .arg(level());
     m_plotCaption->setText(caption);
     m_plot->setAccessibleDescription(tr("The \u00B1 error by the normal, score and exact methods against the "
-                                        "person-time, both axes logarithmic. %1")
+                                        "person-time. %1")
                                          .arg(caption));
     m_savePng->setEnabled(true);
     m_savePdf->setEnabled(true);
