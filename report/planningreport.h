@@ -1,8 +1,9 @@
 // The planning report: a non-modal window beside the calculator that shows,
-// for the calculator's inputs, what a study of each method's N delivers, a
-// table and a plot of scenarios around them, and a paragraph for a protocol.
-// It follows every change of the inputs and exports its tables, plot and
-// paragraph.
+// for the calculator's inputs, what a study of each method's N delivers (or,
+// for a person-time the user can observe, the error each method gives), the
+// persons to enrol for a follow-up and a loss, a table and a plot of
+// scenarios around them, and a paragraph for a protocol. It follows every
+// change of the inputs and exports its tables, plot and paragraph.
 #pragma once
 
 #include "reportinputs.h"
