@@ -304,6 +304,73 @@ qreal snap(qreal v)
     return std::floor(v) + 0.5;
 }
 
+// The ticks of a logarithmic axis from 10^lo to 10^hi (lo < hi, exponents)
+// over `length` painter units: a tick at every decade, labelled every 1st,
+// 2nd, 3rd, 5th, ... so that each labelled decade has `decadeRoom` along the
+// axis; minor ticks at 2..9 when a decade is 24 units long, labelled at 2 and
+// 5 when the step from 1 to 2 has `twoFiveRoom`. Levels are exponents.
+struct LogTick
+{
+    double level;
+    QString label;
+    bool major;
+    bool named;
+};
+
+QList<LogTick> logTicks(double lo, double hi, qreal length, qreal decadeRoom, qreal twoFiveRoom, qreal u,
+                        const QLocale &loc)
+{
+    constexpr double kSlack = 1e-9;
+    const qreal decade = length / (hi - lo);
+    int every = 1;
+    for (int m : {1, 2, 3, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000}) {
+        every = m;
+        if (m * decade >= decadeRoom)
+            break;
+    }
+    const bool minor = decade >= 24 * u;
+    const bool labelTwoFive = decade * std::log10(2.0) >= twoFiveRoom;
+    QList<LogTick> ticks;
+    for (int k = int(std::floor(lo)); k <= int(std::floor(hi + kSlack)); ++k) {
+        const bool named = ((k % every) + every) % every == 0;
+        if (k >= lo - kSlack && (named || decade >= 4 * u))
+            ticks.append({double(k), named ? PlanPlot::decadeLabel(k, loc) : QString(), true, named});
+        for (int j = 2; minor && j <= 9; ++j) {
+            const double level = k + std::log10(double(j));
+            if (level < lo - kSlack || level > hi + kSlack)
+                continue;
+            const bool twoFive = labelTwoFive && (j == 2 || j == 5);
+            ticks.append({level, twoFive ? minorLabel(j, k, loc) : QString(), false, twoFive});
+        }
+    }
+    return ticks;
+}
+
+int labelledCount(const QList<LogTick> &ticks)
+{
+    return int(std::count_if(ticks.begin(), ticks.end(), [](const LogTick &t) { return t.named; }));
+}
+
+// The decades around [dlo, dhi] (exponents), one more either side of a
+// single power of ten; each end kept at the data when the next decade lies
+// further than kEndReach of the range.
+void logEnds(double dlo, double dhi, bool single, double &lo, double &hi, double &nearLo, double &nearHi)
+{
+    lo = std::floor(dlo);
+    hi = std::ceil(dhi);
+    if (lo == hi) {
+        --lo;
+        ++hi;
+    }
+    nearLo = lo;
+    nearHi = hi;
+    if (!single) {
+        const double reach = (dhi - dlo) * kEndReach;
+        nearLo = dlo - lo <= reach ? lo : dlo;
+        nearHi = hi - dhi <= reach ? hi : dhi;
+    }
+}
+
 QAccessibleInterface *chartFactory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("PlanPlot") && object && object->isWidgetType())
@@ -334,8 +401,9 @@ struct PlanPlot::Layout
     QFont font;
     QFont tickFont;
     bool log = false;
+    bool logX = false;
     QRectF plot;
-    // On the logarithmic axis, y0 and y1 are exponents of ten.
+    // On a logarithmic axis, its ends are exponents of ten.
     double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
     QList<Tick> xTicks;
     QList<Tick> yTicks;
@@ -343,7 +411,8 @@ struct PlanPlot::Layout
     qreal legendHeight = 0;
     qreal xLabelTop = 0;
 
-    qreal mapX(double x) const { return plot.left() + (x - x0) / (x1 - x0) * plot.width(); }
+    qreal mapX(double x) const { return mapXLevel(logX ? std::log10(x) : x); }
+    qreal mapXLevel(double v) const { return plot.left() + (v - x0) / (x1 - x0) * plot.width(); }
     qreal mapY(double y) const { return mapLevel(log ? std::log10(y) : y); }
     qreal mapLevel(double v) const { return plot.bottom() - (v - y0) / (y1 - y0) * plot.height(); }
 };
@@ -391,6 +460,13 @@ void PlanPlot::setLogY(bool logarithmic)
     update();
 }
 
+void PlanPlot::setLogX(bool logarithmic)
+{
+    m_logX = logarithmic;
+    updateGeometry();
+    update();
+}
+
 void PlanPlot::setPlaceholderText(const QString &text)
 {
     m_placeholder = text;
@@ -410,7 +486,7 @@ void PlanPlot::clear()
 
 bool PlanPlot::drawable(QPointF p) const
 {
-    return std::isfinite(p.x()) && std::isfinite(p.y()) && (!m_logY || p.y() > 0);
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && (!m_logY || p.y() > 0) && (!m_logX || p.x() > 0);
 }
 
 bool PlanPlot::hasPlot() const
@@ -489,6 +565,7 @@ PlanPlot::Layout PlanPlot::layout(const QRect &target, const QPaintDevice *devic
     l.tickFont = l.font;
     l.tickFont.setPointSizeF(l.font.pointSizeF() * 0.9);
     l.log = m_logY;
+    l.logX = m_logX;
 
     double xmin = std::numeric_limits<double>::infinity(), xmax = -xmin, ymin = xmin, ymax = -xmin;
     const auto take = [&](QPointF p) {
@@ -558,56 +635,20 @@ PlanPlot::Layout PlanPlot::layout(const QRect &target, const QPaintDevice *devic
     l.plot = QRectF(t.left(), top, 1, plotH);
 
     if (m_logY) {
-        const double dlo = std::log10(ymin), dhi = std::log10(ymax);
         // Fills the ticks; returns how many are labelled.
         const auto placeY = [&](double lo, double hi) {
             l.yTicks.clear();
             l.y0 = lo;
             l.y1 = hi;
-            constexpr double kSlack = 1e-9;
-            const qreal decade = plotH / (hi - lo);
-            int every = 1;
-            for (int m : {1, 2, 3, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000}) {
-                every = m;
-                if (m * decade >= 1.5 * tickH)
-                    break;
-            }
-            const bool minor = decade >= 24 * u;
-            const bool labelTwoFive = decade * std::log10(2.0) >= 1.5 * tickH;
-            int labelled = 0;
-            for (int k = int(std::floor(lo)); k <= int(std::floor(hi + kSlack)); ++k) {
-                const bool named = ((k % every) + every) % every == 0;
-                if (k >= lo - kSlack && (named || decade >= 4 * u)) {
-                    l.yTicks.append({l.mapLevel(k), named ? decadeLabel(k, loc) : QString(), true, named});
-                    labelled += named;
-                }
-                for (int j = 2; minor && j <= 9; ++j) {
-                    const double level = k + std::log10(double(j));
-                    if (level < lo - kSlack || level > hi + kSlack)
-                        continue;
-                    const bool twoFive = labelTwoFive && (j == 2 || j == 5);
-                    l.yTicks.append({l.mapLevel(level), twoFive ? minorLabel(j, k, loc) : QString(), false, twoFive});
-                    labelled += twoFive;
-                }
-            }
-            return labelled;
+            const QList<LogTick> ticks = logTicks(lo, hi, plotH, 1.5 * tickH, 1.5 * tickH, u, loc);
+            for (const LogTick &tick : ticks)
+                l.yTicks.append({l.mapLevel(tick.level), tick.label, tick.major, tick.named});
+            return labelledCount(ticks);
         };
-        // The decades around the data, one more either side of a single
-        // power of ten.
-        double lo = std::floor(dlo), hi = std::ceil(dhi);
-        if (lo == hi) {
-            --lo;
-            ++hi;
-        }
-        if (ymin < ymax) {
-            const double reach = (dhi - dlo) * kEndReach;
-            const double nearLo = dlo - lo <= reach ? lo : dlo;
-            const double nearHi = hi - dhi <= reach ? hi : dhi;
-            if (placeY(nearLo, nearHi) < 2)
-                placeY(lo, hi);
-        } else {
+        double lo, hi, nearLo, nearHi;
+        logEnds(std::log10(ymin), std::log10(ymax), !(ymin < ymax), lo, hi, nearLo, nearHi);
+        if (placeY(nearLo, nearHi) < 2)
             placeY(lo, hi);
-        }
     } else {
         double lo = 0, hi = 0;
         const QList<double> ticks =
@@ -624,31 +665,59 @@ PlanPlot::Layout PlanPlot::layout(const QRect &target, const QPaintDevice *devic
     const qreal left = std::ceil(t.left() + pad + (m_yTitle.isEmpty() ? 0 : lineH + kTitleGap * u) + yLabelW
                                  + (kLabelGap + kMajorTick + 1) * u);
 
-    QList<double> xticks;
-    QStringList xlabels;
+    QList<LogTick> xticks;
     // Fewer ticks until every label has room.
-    const auto placeX = [&](qreal width) {
+    const auto placeLinearX = [&](qreal width) {
         int maxIntervals = std::max(1, int(width / (tfm.horizontalAdvance(QStringLiteral("0000")) + 12 * u)));
         for (;;) {
-            xticks = axisTicks(xmin, xmax, maxIntervals, l.x0, l.x1);
-            xlabels = linearLabels(xticks, loc);
+            const QList<double> ticks = axisTicks(xmin, xmax, maxIntervals, l.x0, l.x1);
+            const QStringList labels = linearLabels(ticks, loc);
             qreal widest = 0;
-            for (const QString &label : xlabels)
+            for (const QString &label : labels)
                 widest = std::max(widest, tfm.horizontalAdvance(label));
-            if (xticks.size() < 2 || maxIntervals <= 1
-                || width * (xticks[1] - xticks[0]) / (l.x1 - l.x0) >= widest + 12 * u)
+            if (ticks.size() < 2 || maxIntervals <= 1
+                || width * (ticks[1] - ticks[0]) / (l.x1 - l.x0) >= widest + 12 * u) {
+                xticks.clear();
+                for (int i = 0; i < ticks.size(); ++i)
+                    xticks.append({ticks[i], labels[i], true, true});
                 return widest;
-            maxIntervals = std::min(maxIntervals - 1, int(xticks.size()) - 1);
+            }
+            maxIntervals = std::min(maxIntervals - 1, int(ticks.size()) - 1);
         }
     };
+    // Decades labelled as far apart as their widest label needs.
+    const auto placeLogX = [&](qreal width) {
+        double lo, hi, nearLo, nearHi;
+        logEnds(std::log10(xmin), std::log10(xmax), !(xmin < xmax), lo, hi, nearLo, nearHi);
+        qreal decadeRoom = 0, twoFiveRoom = 0;
+        for (int k = int(lo) - 1; k <= int(hi) + 1; ++k) {
+            decadeRoom = std::max(decadeRoom, tfm.horizontalAdvance(decadeLabel(k, loc)));
+            twoFiveRoom = std::max(twoFiveRoom, tfm.horizontalAdvance(minorLabel(5, k, loc)));
+        }
+        decadeRoom += 12 * u;
+        twoFiveRoom += 12 * u;
+        const auto place = [&](double a, double b) {
+            l.x0 = a;
+            l.x1 = b;
+            xticks = logTicks(a, b, width, decadeRoom, twoFiveRoom, u, loc);
+            return labelledCount(xticks);
+        };
+        if (place(nearLo, nearHi) < 2)
+            place(lo, hi);
+        qreal widest = 0;
+        for (const LogTick &tick : xticks)
+            widest = std::max(widest, tfm.horizontalAdvance(tick.label));
+        return widest;
+    };
+    const auto placeX = [&](qreal width) { return m_logX ? placeLogX(width) : placeLinearX(width); };
     // A label is centred on its tick, the last one maybe on the right end:
     // leave half of the widest room.
     const qreal widest = placeX(t.right() - pad - 2 * lineH - left);
     const qreal right = std::floor(t.right() - std::max(pad, widest / 2 + 2 * u));
     placeX(right - left);
     l.plot = QRectF(left, top, std::max<qreal>(right - left, 1), plotH);
-    for (int i = 0; i < xticks.size(); ++i)
-        l.xTicks.append({l.mapX(xticks[i]), xlabels[i], true, true});
+    for (const LogTick &tick : xticks)
+        l.xTicks.append({l.mapXLevel(tick.level), tick.label, tick.major, tick.named});
     l.xLabelTop = l.plot.bottom() + (1 + kMajorTick + kLabelGap) * u;
 
     // Each legend row centred over the plot area, within the target.
@@ -709,8 +778,10 @@ void PlanPlot::render(QPainter *painter, const QRect &target) const
         const qreal length = (tick.major ? kMajorTick : kMinorTick) * u;
         painter->drawLine(QPointF(axisX, snap(tick.at)), QPointF(axisX - length, snap(tick.at)));
     }
-    for (const Layout::Tick &tick : l.xTicks)
-        painter->drawLine(QPointF(snap(tick.at), axisY), QPointF(snap(tick.at), axisY + kMajorTick * u));
+    for (const Layout::Tick &tick : l.xTicks) {
+        const qreal length = (tick.major ? kMajorTick : kMinorTick) * u;
+        painter->drawLine(QPointF(snap(tick.at), axisY), QPointF(snap(tick.at), axisY + length));
+    }
 
     painter->setFont(l.tickFont);
     const qreal yLabelRight = axisX - (kMajorTick + kLabelGap) * u;
@@ -720,6 +791,8 @@ void PlanPlot::render(QPainter *painter, const QRect &target) const
                                      tfm.height()),
                               Qt::AlignRight | Qt::AlignVCenter, tick.label);
     for (const Layout::Tick &tick : l.xTicks) {
+        if (tick.label.isEmpty())
+            continue;
         const qreal w = tfm.horizontalAdvance(tick.label) + 2 * u;
         painter->drawText(QRectF(tick.at - w / 2, l.xLabelTop, w, tfm.height()), Qt::AlignCenter, tick.label);
     }

@@ -1,5 +1,5 @@
-// A small line plot drawn with QPainter alone: named curves over a linear x
-// axis and a linear or logarithmic y axis, one marked point with thin guide
+// A small line plot drawn with QPainter alone: named curves over a linear or
+// logarithmic x axis and a linear or logarithmic y axis, one marked point with thin guide
 // lines to both axes, axis titles, and a legend above the plot area (never
 // over the curves). It knows nothing of what the numbers mean.
 //
@@ -15,7 +15,7 @@
 // can be told apart without colour (colour-blind readers, greyscale print).
 //
 // Points that cannot be drawn are skipped and leave a gap in their curve:
-// NaN or infinite coordinates, and y <= 0 on the logarithmic axis. With no
+// NaN or infinite coordinates, and x or y <= 0 on a logarithmic axis. With no
 // drawable curve point at all, the placeholder text is shown instead.
 //
 // Axes: each runs over the drawable curve points and the marker, each end
@@ -27,9 +27,10 @@
 // ten), so a flat curve does not lie on the frame.
 //  - linear: ticks at multiples of 1, 2 or 5 x 10^k (see linearTicks), as
 //    many as leave each label room.
-//  - logarithmic y: a tick at every decade, labelled as in decadeLabel
+//  - logarithmic: a tick at every decade, labelled as in decadeLabel
 //    (every 2nd, 3rd, 5th, ... when they would crowd), minor ticks at 2..9
-//    when a decade is tall enough, labels at 2 and 5 when it is very tall.
+//    when a decade is long enough, labels at 2 and 5 when it is very long;
+//    on the x axis "long enough" is measured against the labels' widths.
 //
 // Accessibility: it takes the keyboard focus by Tab and click (a focus frame
 // shows) and has no keys of its own. Assistive technology sees a chart whose
@@ -82,6 +83,8 @@ public:
 
     void setLogY(bool logarithmic);
     bool logY() const { return m_logY; }
+    void setLogX(bool logarithmic);
+    bool logX() const { return m_logX; }
 
     // Shown, centred, while there is nothing to plot; an empty text leaves
     // the area blank. Default: "No plot for these inputs".
@@ -161,4 +164,5 @@ private:
     QString m_markerLabel;
     QString m_placeholder;
     bool m_logY = false;
+    bool m_logX = false;
 };

@@ -1,26 +1,39 @@
-// The report's methods table: one row per interval method, its N and what a
-// study of that size delivers. Empty (no rows) while there is no plan.
+// The report's methods table: one row per interval method. For a ± error,
+// the method's N and what a study of that size delivers; for a person-time,
+// the error it gives and what else it delivers. With a follow-up, persons to
+// enrol stand beside each person-time. Empty (no rows) while there is no plan.
 #pragma once
 
 #include "calc/planning.h"
 
 #include <QAbstractTableModel>
+#include <QList>
 
 #include <optional>
+#include <variant>
 
 class MethodsTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    enum Column { N, ExpectedEvents, Coverage, PZero, Assurance, N80, N90, ColumnCount };
+    enum class Field {
+        N, Persons, ExpectedEvents, Coverage, PZero, Assurance, N80, Persons80, N90, Persons90,
+        PersonTime, Error, RelativeError
+    };
 
     explicit MethodsTableModel(QObject *parent = nullptr);
 
-    // unitCaption names N's unit in its column header ("person-days").
+    // unitCaption names the person-time's unit in the headers ("person-days"),
+    // rateCaption the error's ("per 10000 per day").
     void setPlan(const calc::Plan &plan, const QString &unitCaption);
+    void setPlan(const calc::PersonTimePlan &plan, const QString &unitCaption, const QString &rateCaption);
     void clear();
-    bool hasPlan() const { return m_plan.has_value(); }
+    bool hasPlan() const { return !std::holds_alternative<std::monostate>(m_plan); }
+
+    // The columns shown, left to right; -1 for a field not shown.
+    const QList<Field> &fields() const { return m_fields; }
+    int column(Field field) const { return int(m_fields.indexOf(field)); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -28,6 +41,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::optional<calc::Plan> m_plan;
+    void setFields(QList<Field> fields);
+
+    std::variant<std::monostate, calc::Plan, calc::PersonTimePlan> m_plan;
+    QList<Field> m_fields;
     QString m_unitCaption = QStringLiteral("person-days");
+    QString m_rateCaption;
 };

@@ -26,10 +26,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -77,6 +80,17 @@ QPushButton *makeButton(const QString &name, const QString &text, const QString 
     return button;
 }
 
+QLineEdit *makeEdit(const QString &name, const QString &accessibleName, const QString &description,
+                    QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setAccessibleName(accessibleName);
+    edit->setAccessibleDescription(description);
+    edit->setToolTip(description);
+    return edit;
+}
+
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> widgets)
 {
     auto *row = new QHBoxLayout;
@@ -84,6 +98,13 @@ QHBoxLayout *buttonRow(std::initializer_list<QWidget *> widgets)
         row->addWidget(widget);
     row->addStretch();
     return row;
+}
+
+// A list longer than its box shows from its start, as it is read.
+void setListText(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
 }
 
 void setShownText(QLabel *label, const QString &text)
@@ -148,6 +169,37 @@ PlanningReport::PlanningReport(QWidget *parent)
     auto *levelLabel = new QLabel(tr("Confidence &level:"), content);
     levelLabel->setBuddy(m_level);
 
+    m_modeError = new QRadioButton(tr("I need this \u00B1 error"), content);
+    m_modeError->setObjectName(QStringLiteral("modeErrorRadio"));
+    m_modeError->setAccessibleDescription(tr("The person-time each method needs for the calculator's \u00B1 error"));
+    m_modePersonTime = new QRadioButton(tr("I can o&bserve this person-time:"), content);
+    m_modePersonTime->setObjectName(QStringLiteral("modePersonTimeRadio"));
+    m_modePersonTime->setAccessibleDescription(tr("The \u00B1 error each method gives for a person-time"));
+    auto *modes = new QButtonGroup(this);
+    modes->addButton(m_modeError);
+    modes->addButton(m_modePersonTime);
+    m_modeError->setChecked(true);
+    m_personTime = makeEdit(QStringLiteral("personTimeEdit"), tr("Person-time to observe"),
+                            tr("A whole number from 1 to %1").arg(calc::kPersonTimeMax), content);
+    m_personTime->setEnabled(false);
+    m_personTimeUnit = new QLabel(content);
+    m_personTimeUnit->setObjectName(QStringLiteral("personTimeUnit"));
+
+    m_followUp = makeEdit(QStringLiteral("followUpEdit"), tr("Mean follow-up per person"),
+                          tr("In the unit of time, e.g. 2.5; empty for no persons"), content);
+    m_followUp->setPlaceholderText(tr("none"));
+    m_followUpUnit = new QLabel(content);
+    m_followUpUnit->setObjectName(QStringLiteral("followUpUnit"));
+    m_loss = makeEdit(QStringLiteral("lossEdit"), tr("Share lost to follow-up, percent"),
+                      tr("A percentage from 0 to below 100, e.g. 10; empty for none"), content);
+    m_loss->setPlaceholderText(QStringLiteral("0"));
+    m_followUpMessage = makeText(QStringLiteral("followUpMessage"), tr("Follow-up message"), content);
+    m_followUpMessage->hide();
+    auto *followUpLabel = new QLabel(tr("Mean follo&w-up per person:"), content);
+    followUpLabel->setBuddy(m_followUp);
+    auto *lossLabel = new QLabel(tr("Lost to follow-&up:"), content);
+    lossLabel->setBuddy(m_loss);
+
     m_methodsModel = new MethodsTableModel(this);
     m_methodsTable = makeTable(QStringLiteral("methodsTable"), tr("Plans by method"), m_methodsModel, content);
     m_methodsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -175,8 +227,13 @@ PlanningReport::PlanningReport(QWidget *parent)
     m_resetLists = makeButton(QStringLiteral("resetListsButton"), tr("Around the &inputs"),
                               tr("Scenarios around the inputs"), content);
     m_resetLists->setToolTip(tr("Lists around the calculator's inputs again, following them from now on"));
-    auto *errorsLabel = new QLabel(tr("\u00B1 &errors:"), content);
-    errorsLabel->setBuddy(m_errors);
+    m_errorsLabel = new QLabel(tr("\u00B1 &errors:"), content);
+    m_errorsLabel->setBuddy(m_errors);
+    m_personTimes = makeEdit(QStringLiteral("personTimesEdit"), tr("Scenario person-times"),
+                             tr("Whole numbers from 1 to %1, separated by commas").arg(calc::kPersonTimeMax), content);
+    m_personTimesMessage = makeText(QStringLiteral("personTimesMessage"), tr("Person-times message"), content);
+    m_personTimesMessage->hide();
+
     auto *designEffectsLabel = new QLabel(tr("&Design effects:"), content);
     designEffectsLabel->setBuddy(m_designEffects);
 
@@ -219,15 +276,47 @@ PlanningReport::PlanningReport(QWidget *parent)
 
     m_close = makeButton(QStringLiteral("closeButton"), tr("&Close"), tr("Close the planning report"), this);
 
+    // One choice a line and the person-time under its own, indented: the
+    // report may be no wider than the room beside the calculator.
+    auto *modeRows = new QVBoxLayout;
+    modeRows->setSpacing(2);
+    modeRows->addWidget(m_modeError);
+    modeRows->addWidget(m_modePersonTime);
+    auto *personTimeRow = new QHBoxLayout;
+    personTimeRow->addSpacing(m_modePersonTime->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr,
+                                                                     m_modePersonTime)
+                              + m_modePersonTime->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr,
+                                                                       m_modePersonTime));
+    personTimeRow->addWidget(m_personTime);
+    personTimeRow->addWidget(m_personTimeUnit);
+    personTimeRow->addStretch();
+    modeRows->addLayout(personTimeRow);
+    m_personTime->setMaximumWidth(m_personTime->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000"))
+                                  + 16);
+
     auto *levelRow = new QHBoxLayout;
     levelRow->addWidget(levelLabel);
     levelRow->addWidget(m_level);
     levelRow->addStretch();
 
+    const int shortEdit = m_followUp->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 16;
+    m_followUp->setMaximumWidth(shortEdit);
+    m_loss->setMaximumWidth(shortEdit);
+    auto *followUpRows = new QGridLayout;
+    followUpRows->addWidget(followUpLabel, 0, 0);
+    followUpRows->addWidget(m_followUp, 0, 1);
+    followUpRows->addWidget(m_followUpUnit, 0, 2);
+    followUpRows->addWidget(lossLabel, 1, 0);
+    followUpRows->addWidget(m_loss, 1, 1);
+    followUpRows->addWidget(new QLabel(QStringLiteral("%"), content), 1, 2);
+    followUpRows->setColumnStretch(3, 1);
+
     auto *lists = new QGridLayout;
-    lists->addWidget(errorsLabel, 0, 0);
+    lists->addWidget(m_errorsLabel, 0, 0);
     lists->addWidget(m_errors, 0, 1);
     lists->addWidget(m_errorsMessage, 1, 1);
+    lists->addWidget(m_personTimes, 0, 1);
+    lists->addWidget(m_personTimesMessage, 1, 1);
     lists->addWidget(designEffectsLabel, 2, 0);
     lists->addWidget(m_designEffects, 2, 1);
     lists->addWidget(m_designEffectsMessage, 3, 1);
@@ -238,7 +327,10 @@ PlanningReport::PlanningReport(QWidget *parent)
     column->addWidget(m_inputsLine);
     column->addWidget(m_denominatorNotice);
     column->addWidget(m_status);
+    column->addLayout(modeRows);
     column->addLayout(levelRow);
+    column->addLayout(followUpRows);
+    column->addWidget(m_followUpMessage);
     column->addSpacing(6);
     column->addWidget(makeHeading(tr("Plans by &method"), m_methodsTable, content));
     column->addWidget(m_methodsTable);
@@ -251,7 +343,9 @@ PlanningReport::PlanningReport(QWidget *parent)
     column->addWidget(m_scenarioTable);
     column->addLayout(buttonRow({m_copyScenarios, m_saveScenarios}));
     column->addSpacing(6);
-    column->addWidget(makeHeading(tr("Pl&ot of N against the \u00B1 error"), m_plot, content));
+    m_plotHeading = makeHeading(tr("Pl&ot of N against the \u00B1 error"), m_plot, content);
+    m_plotHeading->setObjectName(QStringLiteral("plotHeading"));
+    column->addWidget(m_plotHeading);
     column->addWidget(m_plotCaption);
     column->addWidget(m_plot);
     column->addLayout(buttonRow({m_savePng, m_savePdf}));
@@ -276,8 +370,10 @@ PlanningReport::PlanningReport(QWidget *parent)
     layout->addLayout(bottom);
 
     // Top to bottom, as the report reads.
-    QWidget *order[] = {m_inputsLine, m_denominatorNotice, m_status, m_level, m_methodsTable, m_copyMethods,
-                        m_saveMethods, m_notes, m_errors, m_designEffects, m_resetLists, m_scenarioTable,
+    QWidget *order[] = {m_inputsLine, m_denominatorNotice, m_status, m_modeError, m_modePersonTime, m_personTime,
+                        m_level, m_followUp, m_loss, m_followUpMessage, m_methodsTable, m_copyMethods,
+                        m_saveMethods, m_notes, m_errors, m_personTimes, m_designEffects, m_resetLists,
+                        m_scenarioTable,
                         m_copyScenarios, m_saveScenarios, m_plot, m_savePng, m_savePdf, m_paragraph,
                         m_copyParagraph, m_close};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -290,6 +386,10 @@ PlanningReport::PlanningReport(QWidget *parent)
     });
 
     connect(m_level, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+    connect(m_modePersonTime, &QRadioButton::toggled, this,
+            [this](bool on) { setMode(on ? Mode::PersonTime : Mode::Error); });
+    for (QLineEdit *edit : {m_personTime, m_followUp, m_loss})
+        connect(edit, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_copyMethods, &QPushButton::clicked, this, [this] { copyTable(Table::Methods); });
     connect(m_saveMethods, &QPushButton::clicked, this, [this] { saveTableCsvAs(Table::Methods); });
     connect(m_copyScenarios, &QPushButton::clicked, this, [this] { copyTable(Table::Scenarios); });
@@ -301,6 +401,10 @@ PlanningReport::PlanningReport(QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_errors, &QLineEdit::textEdited, this, [this] {
         m_errorsFollow = false;
+        scheduleScenarios();
+    });
+    connect(m_personTimes, &QLineEdit::textEdited, this, [this] {
+        m_personTimesFollow = false;
         scheduleScenarios();
     });
     connect(m_designEffects, &QLineEdit::textEdited, this, [this] {
@@ -336,6 +440,7 @@ PlanningReport::PlanningReport(QWidget *parent)
 
     m_lastDirectory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     resize(kPreferredSize);
+    showModeControls();
     showNoPlan(QString());
     m_stale = true;
 }
@@ -406,6 +511,8 @@ QString PlanningReport::paragraph() const
 {
     if (m_detailsPending && m_plan)
         return reporttext::methodsParagraph(*m_plan, m_inputs);
+    if (m_detailsPending && m_personTimePlan)
+        return reporttext::methodsParagraph(*m_personTimePlan, m_inputs);
     return m_paragraph->toPlainText();
 }
 
@@ -484,24 +591,111 @@ void PlanningReport::reportWriteFailure(const QString &error)
 void PlanningReport::resetScenarioLists()
 {
     m_errorsFollow = true;
+    m_personTimesFollow = true;
     m_designEffectsFollow = true;
-    if (m_plan && !m_detailsPending) {
-        m_errors->setText(scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
-        m_designEffects->setText(
+    if (hasPlan() && !m_detailsPending) {
+        if (m_plan)
+            setListText(m_errors, scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
+        if (m_personTimePlan)
+            setListText(m_personTimes,
+                scenariolists::listText(scenariolists::personTimesAround(m_personTimePlan->personTime)));
+        setListText(m_designEffects,
             scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
     }
     scheduleScenarios();
 }
 
+void PlanningReport::setMode(Mode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    // The person-time starts at the normal N of the error the user had.
+    if (mode == Mode::PersonTime && m_personTime->text().trimmed().isEmpty() && m_plan) {
+        const QSignalBlocker quiet(m_personTime);
+        m_personTime->setText(reporttext::personTime(std::max<std::int64_t>(m_plan->methods[0].n, 1)));
+    }
+    showModeControls();
+    refresh();
+}
+
+void PlanningReport::showModeControls()
+{
+    const bool personTime = m_mode == Mode::PersonTime;
+    {
+        const QSignalBlocker quietError(m_modeError), quietPersonTime(m_modePersonTime);
+        m_modeError->setChecked(!personTime);
+        m_modePersonTime->setChecked(personTime);
+    }
+    m_personTime->setEnabled(personTime);
+    // One label for the list the mode asks for, its letter the same.
+    m_errorsLabel->setText(personTime ? tr("P&erson-times:") : tr("\u00B1 &errors:"));
+    m_errorsLabel->setBuddy(personTime ? m_personTimes : m_errors);
+    m_errors->setVisible(!personTime);
+    m_personTimes->setVisible(personTime);
+    if (personTime)
+        m_errorsMessage->hide();
+    else
+        m_personTimesMessage->hide();
+    m_plotHeading->setText(personTime ? tr("Pl&ot of the \u00B1 error against the person-time")
+                                      : tr("Pl&ot of N against the \u00B1 error"));
+    m_plot->setAccessibleName(personTime ? tr("Plot of the \u00B1 error against the person-time")
+                                         : tr("Plot of N against the \u00B1 error"));
+    m_plot->setLogX(personTime);
+}
+
 void PlanningReport::refresh()
 {
     m_stale = false;
-    m_inputsLine->setText(reporttext::inputsLine(m_inputs));
+    const bool personTimeMode = m_mode == Mode::PersonTime;
+    const QString unit = unitCaption();
+    m_personTimeUnit->setText(unit);
+    m_followUpUnit->setText(m_inputs.unitText + QLatin1Char('s'));
+    if (personTimeMode)
+        m_inputsLine->setText(tr("%1 per %2 per %3, design effect %4, observed over %5 %6")
+                                  .arg(QString::number(m_inputs.events),
+                                       QString::number(reporttext::denominatorValue(m_inputs.denominatorText)),
+                                       m_inputs.unitText, m_inputs.designEffectText,
+                                       m_personTime->text().trimmed().isEmpty() ? tr("no") : m_personTime->text().trimmed(),
+                                       unit));
+    else
+        m_inputsLine->setText(reporttext::inputsLine(m_inputs));
     setShownText(m_denominatorNotice, reporttext::denominatorNotice(m_inputs.denominatorText));
-    if (const QStringList reasons = reporttext::reasonsAgainstPlan(m_inputs); !reasons.isEmpty())
+
+    const reporttext::FollowUpReading followUp =
+        reporttext::readFollowUp(m_followUp->text(), m_loss->text(), m_inputs.unitText);
+    setShownText(m_followUpMessage, followUp.message);
+
+    // The ± error is no input of a person-time's plan.
+    ReportInputs checked = m_inputs;
+    if (personTimeMode)
+        checked.error = 1;
+    QStringList reasons = reporttext::reasonsAgainstPlan(checked);
+    if (personTimeMode)
+        if (const QString reason = reporttext::personTimeReason(m_personTime->text()); !reason.isEmpty())
+            reasons << reason;
+    if (!reasons.isEmpty())
         return showNoPlan(reporttext::noPlanMessage(reasons));
+
+    const calc::PlanInputs inputs = reporttext::planInputs(checked, level());
+    const auto compute = [&](const std::optional<calc::FollowUp> &withFollowUp) {
+        if (personTimeMode)
+            showPersonTimePlan(calc::planPersonTime(inputs, *reporttext::readPersonTime(m_personTime->text()),
+                                                    withFollowUp));
+        else
+            showPlan(calc::plan(inputs, withFollowUp));
+    };
     try {
-        showPlan(calc::plan(reporttext::planInputs(m_inputs, level())));
+        try {
+            compute(followUp.followUp);
+        } catch (const std::invalid_argument &failure) {
+            // Persons beyond what can be counted: the plan without them, and why.
+            if (!followUp.followUp)
+                throw;
+            setShownText(m_followUpMessage,
+                         tr("No persons for this follow-up: %1.").arg(QString::fromUtf8(failure.what())));
+            compute(std::nullopt);
+        }
     } catch (const std::invalid_argument &failure) {
         // The reasons above cover the planning domain; this is the last word.
         showNoPlan(tr("No plan for these inputs: %1.").arg(QString::fromUtf8(failure.what())));
@@ -511,8 +705,22 @@ void PlanningReport::refresh()
 void PlanningReport::showPlan(const calc::Plan &plan)
 {
     m_plan = plan;
-    setShownText(m_status, QString());
+    m_personTimePlan.reset();
     m_methodsModel->setPlan(plan, unitCaption());
+    planShown();
+}
+
+void PlanningReport::showPersonTimePlan(const calc::PersonTimePlan &plan)
+{
+    m_personTimePlan = plan;
+    m_plan.reset();
+    m_methodsModel->setPlan(plan, unitCaption(), reporttext::rateCaption(m_inputs));
+    planShown();
+}
+
+void PlanningReport::planShown()
+{
+    setShownText(m_status, QString());
     for (QWidget *control : std::initializer_list<QWidget *>{m_copyMethods, m_saveMethods, m_copyParagraph})
         control->setEnabled(true);
 
@@ -529,18 +737,23 @@ void PlanningReport::showPlan(const calc::Plan &plan)
 void PlanningReport::showDetails()
 {
     m_detailsPending = false;
-    if (!m_plan)
+    if (!hasPlan())
         return;
+    const std::vector<std::string> &planNotes = m_plan ? m_plan->notes : m_personTimePlan->notes;
     QStringList notes;
-    for (const std::string &note : m_plan->notes)
+    for (const std::string &note : planNotes)
         notes << QString::fromStdString(note);
     m_notes->setText(notes.isEmpty() ? tr("Nothing to note for these inputs.") : notes.join(QLatin1Char('\n')));
-    setParagraph(reporttext::methodsParagraph(*m_plan, m_inputs));
+    setParagraph(m_plan ? reporttext::methodsParagraph(*m_plan, m_inputs)
+                        : reporttext::methodsParagraph(*m_personTimePlan, m_inputs));
 
-    if (m_errorsFollow)
-        m_errors->setText(scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
+    if (m_plan && m_errorsFollow)
+        setListText(m_errors, scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
+    if (m_personTimePlan && m_personTimesFollow)
+        setListText(m_personTimes,
+            scenariolists::listText(scenariolists::personTimesAround(m_personTimePlan->personTime)));
     if (m_designEffectsFollow)
-        m_designEffects->setText(
+        setListText(m_designEffects,
             scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
     scheduleScenarios();
 }
@@ -548,6 +761,7 @@ void PlanningReport::showDetails()
 void PlanningReport::showNoPlan(const QString &message)
 {
     m_plan.reset();
+    m_personTimePlan.reset();
     m_detailsPending = false;
     setShownText(m_status, message);
     m_methodsModel->clear();
@@ -572,16 +786,28 @@ void PlanningReport::scheduleScenarios()
     m_scenarioTimer.stop();
     m_pendingScenarios.clear();
     m_computedScenarios.clear();
-    const scenariolists::Errors errors = scenariolists::readErrors(m_errors->text());
+    const bool personTimeMode = m_mode == Mode::PersonTime;
+    QList<std::int64_t> values;
+    if (personTimeMode) {
+        const scenariolists::PersonTimes personTimes = scenariolists::readPersonTimes(m_personTimes->text());
+        setShownText(m_personTimesMessage, scenariolists::message(personTimes));
+        values = personTimes.values;
+    } else {
+        const scenariolists::Errors errors = scenariolists::readErrors(m_errors->text());
+        setShownText(m_errorsMessage, scenariolists::message(errors));
+        for (const int error : errors.values)
+            values << error;
+    }
     const scenariolists::DesignEffects designEffects = scenariolists::readDesignEffects(m_designEffects->text());
-    setShownText(m_errorsMessage, scenariolists::message(errors));
     setShownText(m_designEffectsMessage, scenariolists::message(designEffects));
-    if (!m_plan)
+    if (!hasPlan())
         return;
-    m_scenarioBase = m_plan->inputs;
-    for (const int error : errors.values)
+    m_scenarioMode = m_personTimePlan ? Mode::PersonTime : Mode::Error;
+    m_scenarioBase = m_plan ? m_plan->inputs : m_personTimePlan->inputs;
+    m_scenarioFollowUp = m_plan ? m_plan->followUp : m_personTimePlan->followUp;
+    for (const std::int64_t value : std::as_const(values))
         for (const QString &designEffect : designEffects.values)
-            m_pendingScenarios.append({error, designEffect});
+            m_pendingScenarios.append({value, designEffect});
     if (m_pendingScenarios.isEmpty())
         return scenariosComputed();
     m_scenarioTimer.start();
@@ -600,9 +826,14 @@ void PlanningReport::computeNextScenario()
     }
     if (m_pendingScenarios.isEmpty())
         return m_scenarioTimer.stop();
-    const auto [error, designEffect] = m_pendingScenarios.takeFirst();
+    const auto [value, designEffect] = m_pendingScenarios.takeFirst();
     try {
-        m_computedScenarios.append(ScenarioTableModel::plan(m_scenarioBase, error, designEffect));
+        if (m_scenarioMode == Mode::PersonTime)
+            m_computedScenarios.append(
+                ScenarioTableModel::planPersonTime(m_scenarioBase, value, designEffect, m_scenarioFollowUp));
+        else
+            m_computedScenarios.append(
+                ScenarioTableModel::plan(m_scenarioBase, int(value), designEffect, m_scenarioFollowUp));
     } catch (const std::invalid_argument &) {
         // The lists hold only values the core takes; a row it refuses is left out.
     }
@@ -614,7 +845,10 @@ void PlanningReport::computeNextScenario()
 
 void PlanningReport::scenariosComputed()
 {
-    m_scenarioModel->setRows(m_computedScenarios, unitCaption());
+    m_scenarioModel->setRows(m_computedScenarios,
+                             m_scenarioMode == Mode::PersonTime ? ScenarioTableModel::Kind::PersonTimes
+                                                                : ScenarioTableModel::Kind::Errors,
+                             unitCaption(), reporttext::rateCaption(m_inputs));
     const bool any = !m_computedScenarios.isEmpty();
     m_copyScenarios->setEnabled(any);
     m_saveScenarios->setEnabled(any);
@@ -624,17 +858,22 @@ void PlanningReport::scenariosComputed()
 void PlanningReport::updatePlot()
 {
     const QList<ScenarioRow> &rows = m_scenarioModel->rows();
-    if (!m_plan || rows.isEmpty()) {
+    if (!hasPlan() || rows.isEmpty()) {
         m_plot->clear();
-        m_plot->setPlaceholderText(m_plan ? tr("No scenarios to plot: give at least one \u00B1 error and one "
-                                               "design effect.")
-                                          : tr("No plot for these inputs"));
+        m_plot->setPlaceholderText(!hasPlan() ? tr("No plot for these inputs")
+                                   : m_personTimePlan
+                                       ? tr("No scenarios to plot: give at least one person-time and one design "
+                                            "effect.")
+                                       : tr("No scenarios to plot: give at least one \u00B1 error and one "
+                                            "design effect."));
         m_plot->setAccessibleDescription(m_plot->placeholderText());
         m_plotCaption->clear();
         m_savePng->setEnabled(false);
         m_savePdf->setEnabled(false);
         return;
     }
+    if (m_personTimePlan)
+        return updatePersonTimePlot();
 
     // The curves at the calculator's design effect when the list holds it,
     // else at the list's first.
@@ -678,6 +917,52 @@ void PlanningReport::updatePlot()
         tr("N by the normal, score and exact methods, and N for 80% assurance by the normal method, against "
            "the \u00B1 error, on a logarithmic N axis. %1")
             .arg(caption));
+    m_savePng->setEnabled(true);
+    m_savePdf->setEnabled(true);
+}
+
+void PlanningReport::updatePersonTimePlot()
+{
+    const QList<ScenarioRow> &rows = m_scenarioModel->rows();
+    // As for N: the curves at the calculator's design effect when listed.
+    const double inputsDesignEffect = calc::planningDesignEffect(m_inputs.designEffectText.toStdString());
+    QString designEffect = rows.first().designEffect;
+    for (const ScenarioRow &row : rows)
+        if (calc::planningDesignEffect(row.designEffect.toStdString()) == inputsDesignEffect)
+            designEffect = row.designEffect;
+    const bool atInputs = calc::planningDesignEffect(designEffect.toStdString()) == inputsDesignEffect;
+
+    QList<PlanPlot::Series> series;
+    for (std::size_t i = 0; i < calc::kMethods.size(); ++i)
+        series.append({reporttext::methodLabel(calc::kMethods[i]), {}, int(i)});
+    for (const ScenarioRow &row : rows) {
+        if (row.designEffect != designEffect)
+            continue;
+        for (std::size_t i = 0; i < calc::kMethods.size(); ++i)
+            series[qsizetype(i)].points.append(QPointF(double(row.personTime), row.errors[i]));
+    }
+    m_plot->setSeries(series);
+    const QString unit = unitCaption();
+    m_plot->setAxisTitles(tr("person-time (%1), logarithmic scale").arg(unit),
+                          tr("\u00B1 error (%1)").arg(reporttext::rateCaption(m_inputs)));
+    const std::int64_t t = m_personTimePlan->personTime;
+    const double error = m_personTimePlan->methods[0].error;
+    if (atInputs)
+        m_plot->setMarker(QPointF(double(t), error), tr("%1 %2: normal \u00B1 %3")
+                                                         .arg(reporttext::personTime(t), unit,
+                                                              reporttext::error(error)));
+    else
+        m_plot->setMarker(std::nullopt);
+
+    const QString caption =
+        tr("At design effect %1 and %2% confidence, both axes logarithmic; the scenario table lists the same "
+           "figures for every design effect.")
+            .arg(designEffect)
+            .arg(level());
+    m_plotCaption->setText(caption);
+    m_plot->setAccessibleDescription(tr("The \u00B1 error by the normal, score and exact methods against the "
+                                        "person-time. %1")
+                                         .arg(caption));
     m_savePng->setEnabled(true);
     m_savePdf->setEnabled(true);
 }

@@ -1,8 +1,9 @@
 // The planning report: a non-modal window beside the calculator that shows,
-// for the calculator's inputs, what a study of each method's N delivers, a
-// table and a plot of scenarios around them, and a paragraph for a protocol.
-// It follows every change of the inputs and exports its tables, plot and
-// paragraph.
+// for the calculator's inputs, what a study of each method's N delivers (or,
+// for a person-time the user can observe, the error each method gives), the
+// persons to enrol for a follow-up and a loss, a table and a plot of
+// scenarios around them, and a paragraph for a protocol. It follows every
+// change of the inputs and exports its tables, plot and paragraph.
 #pragma once
 
 #include "reportinputs.h"
@@ -22,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QScrollArea;
 class QTableView;
 class QTextEdit;
@@ -34,6 +36,9 @@ class PlanningReport : public CompanionWindow
 
 public:
     enum class Table { Methods, Scenarios };
+    // The question the report answers: the person-time for the calculator's
+    // ± error, or the error of a person-time the user can observe.
+    enum class Mode { Error, PersonTime };
 
     // Always its own top-level window; the parent owns it and is the
     // calculator it opens beside, clear of the calculator's other companion
@@ -54,7 +59,9 @@ public:
 
     // The confidence level of the report's figures: 90, 95 or 99.
     int level() const;
-    bool hasPlan() const { return m_plan.has_value(); }
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+    bool hasPlan() const { return m_plan.has_value() || m_personTimePlan.has_value(); }
     // True while the report is still following the inputs: the notes, the
     // paragraph and the lists come on the pass after the methods table, then
     // the scenario table is computed row by row.
@@ -91,6 +98,10 @@ protected:
 private:
     void refresh();
     void showPlan(const calc::Plan &plan);
+    void showPersonTimePlan(const calc::PersonTimePlan &plan);
+    void planShown();
+    void showModeControls();
+    void updatePersonTimePlot();
     void showNoPlan(const QString &message);
     void showDetails();
     void setParagraph(const QString &text);
@@ -104,7 +115,9 @@ private:
     void reportWriteFailure(const QString &error);
 
     ReportInputs m_inputs;
+    Mode m_mode = Mode::Error;
     std::optional<calc::Plan> m_plan;
+    std::optional<calc::PersonTimePlan> m_personTimePlan;
     bool m_stale = false;
 
     QScrollArea *m_scroll = nullptr;
@@ -112,12 +125,23 @@ private:
     QLabel *m_denominatorNotice = nullptr;
     QLabel *m_status = nullptr;
     QComboBox *m_level = nullptr;
+    QRadioButton *m_modeError = nullptr;
+    QRadioButton *m_modePersonTime = nullptr;
+    QLineEdit *m_personTime = nullptr;
+    QLabel *m_personTimeUnit = nullptr;
+    QLineEdit *m_followUp = nullptr;
+    QLabel *m_followUpUnit = nullptr;
+    QLineEdit *m_loss = nullptr;
+    QLabel *m_followUpMessage = nullptr;
     MethodsTableModel *m_methodsModel = nullptr;
     QTableView *m_methodsTable = nullptr;
     QPushButton *m_copyMethods = nullptr;
     QPushButton *m_saveMethods = nullptr;
     QLabel *m_notes = nullptr;
     QLineEdit *m_errors = nullptr;
+    QLabel *m_errorsLabel = nullptr;
+    QLineEdit *m_personTimes = nullptr;
+    QLabel *m_personTimesMessage = nullptr;
     QLineEdit *m_designEffects = nullptr;
     QLabel *m_errorsMessage = nullptr;
     QLabel *m_designEffectsMessage = nullptr;
@@ -127,6 +151,7 @@ private:
     QPushButton *m_copyScenarios = nullptr;
     QPushButton *m_saveScenarios = nullptr;
     QLabel *m_plotCaption = nullptr;
+    QLabel *m_plotHeading = nullptr;
     PlanPlot *m_plot = nullptr;
     QPushButton *m_savePng = nullptr;
     QPushButton *m_savePdf = nullptr;
@@ -136,6 +161,7 @@ private:
 
     // The lists follow the inputs until the user edits them.
     bool m_errorsFollow = true;
+    bool m_personTimesFollow = true;
     bool m_designEffectsFollow = true;
 
     // One scenario per timer tick, so that typing in the calculator never
@@ -146,7 +172,9 @@ private:
     bool m_settingParagraph = false;
     bool m_methodsScrollRoom = false;
     calc::PlanInputs m_scenarioBase;
-    QList<std::pair<int, QString>> m_pendingScenarios;
+    Mode m_scenarioMode = Mode::Error;
+    std::optional<calc::FollowUp> m_scenarioFollowUp;
+    QList<std::pair<std::int64_t, QString>> m_pendingScenarios;
     QList<ScenarioRow> m_computedScenarios;
 
     QString m_lastDirectory;

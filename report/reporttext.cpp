@@ -59,6 +59,45 @@ QString methodDescription(calc::Method method)
     return {};
 }
 
+QString unitPlural(const QString &unitText)
+{
+    return unitText + QLatin1Char('s');
+}
+
+QString references()
+{
+    return QStringLiteral(
+        "References: Garwood F. Fiducial limits for the Poisson distribution. Biometrika 1936;28:437\u2013442. "
+        "Brown LD, Cai TT, DasGupta A. Interval estimation in exponential families. Statistica Sinica "
+        "2003;13:19\u201349. Barker L. A comparison of nine confidence intervals for a Poisson parameter when "
+        "the expected number of events is \u2264 5. The American Statistician 2002;56:85\u201389.");
+}
+
+// F·(1 − L) as a short decimal: 4.5 for 5 and 0.1.
+QString contribution(const calc::FollowUp &followUp)
+{
+    const double value = calc::planningFollowUp(followUp.followUp) * (1 - calc::planningLoss(followUp.loss));
+    return QString::number(value, 'g', 12);
+}
+
+// Why each person enrolled counts as less than their follow-up, in words.
+QString followUpClause(const calc::FollowUp &followUp, const QString &unitText)
+{
+    const QString unit = fromStd(calc::unitCaption(unitText.toStdString()));
+    const QString loss = lossPercent(followUp);
+    const QString lost = calc::planningLoss(followUp.loss) == 0
+                             ? QStringLiteral("no loss to follow-up")
+                             : QStringLiteral("%1% lost to follow-up").arg(loss);
+    const QString each = calc::planningLoss(followUp.loss) == 0
+                             ? QStringLiteral("each person enrolled contributes %1 %2")
+                                   .arg(contribution(followUp), unit)
+                             : QStringLiteral("each person enrolled contributes %1 \u00D7 (1 \u2212 %2%) = %3 %4 "
+                                              "on average")
+                                   .arg(fromStd(followUp.followUp), loss, contribution(followUp), unit);
+    return QStringLiteral("With a mean follow-up of %1 %2 per person and %3, %4")
+        .arg(fromStd(followUp.followUp), unitPlural(unitText), lost, each);
+}
+
 } // namespace
 
 QString personTime(std::int64_t n)
@@ -86,6 +125,128 @@ QString events(double value)
     const double rounded = QString::number(value, 'g', 3).toDouble();
     const int decimals = std::max(0, 2 - int(std::floor(std::log10(rounded))));
     return QString::number(rounded, 'f', decimals);
+}
+
+QString error(double value)
+{
+    if (!(value > 0) || !std::isfinite(value))
+        return QString::number(value);
+    if (value >= 999.95)
+        return QString::number(std::llround(value));
+    // Rounded to four significant digits first, so 9.9996 gives "10.00".
+    const double rounded = QString::number(value, 'g', 4).toDouble();
+    const int decimals = std::max(0, 3 - int(std::floor(std::log10(rounded))));
+    return QString::number(rounded, 'f', decimals);
+}
+
+QString relativeError(double value)
+{
+    const QString shown = QString::number(value * 100, 'f', 1);
+    if (value > 0 && shown == u"0.0")
+        return QStringLiteral("< 0.1%");
+    return shown + QLatin1Char('%');
+}
+
+QString rateCaption(const ReportInputs &inputs)
+{
+    return QStringLiteral("per %1 per %2").arg(QString::number(denominatorValue(inputs.denominatorText)),
+                                                inputs.unitText);
+}
+
+std::optional<std::int64_t> readPersonTime(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,16}$"));
+    const QString trimmed = text.trimmed();
+    if (!digits.match(trimmed).hasMatch())
+        return std::nullopt;
+    const std::int64_t value = trimmed.toLongLong();
+    if (value < 1 || value > calc::kPersonTimeMax)
+        return std::nullopt;
+    return value;
+}
+
+QString personTimeReason(const QString &text)
+{
+    if (readPersonTime(text))
+        return {};
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("no person-time is given");
+    return QStringLiteral("the person-time \"%1\" is not a whole number from 1 to %2")
+        .arg(text.trimmed(), QString::number(calc::kPersonTimeMax));
+}
+
+FollowUpReading readFollowUp(const QString &followUp, const QString &lossPercent, const QString &unitText)
+{
+    static const QRegularExpression decimal(QStringLiteral("^([0-9]+)(?:\\.([0-9]+))?$"));
+    const QString f = followUp.trimmed(), l = lossPercent.trimmed();
+    FollowUpReading reading;
+    if (f.isEmpty() && l.isEmpty())
+        return reading;
+    const QString noPersons = QStringLiteral("; no persons are shown.");
+    if (f.isEmpty()) {
+        reading.message = QStringLiteral("Give the mean follow-up per person as well, to see the persons to enrol.");
+        return reading;
+    }
+    calc::FollowUp result;
+    result.followUp = f.toStdString();
+    bool good = decimal.match(f).hasMatch();
+    if (good) {
+        try {
+            calc::planningFollowUp(result.followUp);
+        } catch (const std::invalid_argument &) {
+            good = false;
+        }
+    }
+    if (!good) {
+        reading.message = QStringLiteral("The mean follow-up \"%1\" is not a number of %2 above 0 (digits, with a "
+                                         "point for decimals, e.g. 2.5)")
+                              .arg(f, unitPlural(unitText))
+                          + noPersons;
+        return reading;
+    }
+    // The percentage as a fraction, exactly: the point moved two places left.
+    if (!l.isEmpty()) {
+        const QRegularExpressionMatch match = decimal.match(l);
+        good = match.hasMatch();
+        if (good) {
+            QString whole = match.captured(1);
+            while (whole.size() < 3)
+                whole.prepend(QLatin1Char('0'));
+            result.loss = (whole.left(whole.size() - 2) + QLatin1Char('.') + whole.right(2) + match.captured(2))
+                              .toStdString();
+            try {
+                calc::planningLoss(result.loss);
+            } catch (const std::invalid_argument &) {
+                good = false;
+            }
+        }
+        if (!good) {
+            reading.message = QStringLiteral("The share lost \"%1\" is not a percentage from 0 to below 100 (e.g. "
+                                             "10 or 12.5)")
+                                  .arg(l)
+                              + noPersons;
+            return reading;
+        }
+    }
+    reading.followUp = result;
+    return reading;
+}
+
+QString lossPercent(const calc::FollowUp &followUp)
+{
+    const QString loss = fromStd(followUp.loss);
+    const qsizetype point = loss.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? loss : loss.left(point);
+    QString fraction = point < 0 ? QString() : loss.mid(point + 1);
+    while (fraction.size() < 2)
+        fraction += QLatin1Char('0');
+    whole += fraction.left(2);
+    fraction = fraction.mid(2);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
 }
 
 QString methodLabel(calc::Method method)
@@ -174,6 +335,11 @@ calc::Method recommendedMethod(const calc::Plan &plan)
     return plan.methods[0].delivery.expectedEvents < 10 ? calc::Method::Exact : calc::Method::Score;
 }
 
+calc::Method recommendedMethod(const calc::PersonTimePlan &plan)
+{
+    return plan.methods[0].expectedEvents < 10 ? calc::Method::Exact : calc::Method::Score;
+}
+
 QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs)
 {
     const QString unit = fromStd(calc::unitCaption(inputs.unitText.toStdString()));
@@ -203,13 +369,57 @@ QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs)
                                 "%4 %5 give 80% and %6 %5 90% assurance of that.")
                      .arg(percent(used.delivery.coverage), error, percent(used.delivery.assurance),
                           personTime(used.nAssurance80), unit, personTime(used.nAssurance90));
+    if (plan.followUp && used.persons)
+        sentences << followUpClause(*plan.followUp, inputs.unitText)
+                         + QStringLiteral(", so %1 persons are to be enrolled for N = %2 %3 (%2 / %4, rounded up), "
+                                          "%5 for 80% and %6 for 90% assurance.")
+                               .arg(personTime(used.persons->n), personTime(used.n), unit,
+                                    contribution(*plan.followUp), personTime(used.persons->assurance80),
+                                    personTime(used.persons->assurance90));
     for (const std::string &note : plan.notes)
         sentences << fromStd(note);
-    sentences << QStringLiteral(
-        "References: Garwood F. Fiducial limits for the Poisson distribution. Biometrika 1936;28:437\u2013442. "
-        "Brown LD, Cai TT, DasGupta A. Interval estimation in exponential families. Statistica Sinica "
-        "2003;13:19\u201349. Barker L. A comparison of nine confidence intervals for a Poisson parameter when "
-        "the expected number of events is \u2264 5. The American Statistician 2002;56:85\u201389.");
+    sentences << references();
+    return sentences.join(QLatin1Char(' '));
+}
+
+QString methodsParagraph(const calc::PersonTimePlan &plan, const ReportInputs &inputs)
+{
+    const QString unit = fromStd(calc::unitCaption(inputs.unitText.toStdString()));
+    const QString level = QString::number(plan.inputs.level);
+    const QString t = personTime(plan.personTime);
+    const calc::MethodPrecision &normal = plan.methods[0];
+    const calc::Method chosen = recommendedMethod(plan);
+    const calc::MethodPrecision &used = plan.methods[std::size_t(chosen)];
+    const auto errorText = [&](double e) {
+        return QStringLiteral("%1 %2 %3").arg(kPlusMinus, error(e), rateCaption(inputs));
+    };
+
+    QStringList sentences;
+    sentences << QStringLiteral("The study will observe %1 %2 to estimate an event rate expected to be %3, "
+                                "allowing for a design effect of %4.")
+                     .arg(t, unit, rate(inputs, inputs.events), inputs.designEffectText);
+    const QString expected = QStringLiteral("%1 events are expected").arg(events(normal.expectedEvents));
+    if (chosen == calc::Method::Exact)
+        sentences << expected + QStringLiteral(", fewer than 10, so the %1 is used.").arg(methodDescription(chosen));
+    else
+        sentences << expected
+                         + QStringLiteral(", 10 or more, so the %1 is used; it keeps close to its stated level "
+                                          "without the exact interval's extra width.")
+                               .arg(methodDescription(chosen));
+    sentences << QStringLiteral("Its %1% confidence interval will have a half-width of %2, a relative error of %3 "
+                                "of the rate; it contains the true rate with probability %4, and the chance that "
+                                "the study sees no event at all is %5.")
+                     .arg(level, errorText(used.error), relativeError(used.relativeError), percent(used.coverage),
+                          percent(used.pZero));
+    if (chosen != calc::Method::Normal)
+        sentences << QStringLiteral("The normal approximation would give %1.").arg(errorText(normal.error));
+    if (plan.followUp && plan.persons)
+        sentences << followUpClause(*plan.followUp, inputs.unitText)
+                         + QStringLiteral(", so %1 persons are to be enrolled to observe %2 %3 (%2 / %4, rounded up).")
+                               .arg(personTime(*plan.persons), t, unit, contribution(*plan.followUp));
+    for (const std::string &note : plan.notes)
+        sentences << fromStd(note);
+    sentences << references();
     return sentences.join(QLatin1Char(' '));
 }
 

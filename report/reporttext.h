@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace reporttext {
 
@@ -26,6 +27,15 @@ QString percent(double p);
 //   3.8416 -> "3.84"   48.02 -> "48.0"   576.24 -> "576"   0 -> "0"
 QString events(double value);
 
+// An error a person-time gives, with four significant digits, whole from
+// 1000 up: 1 -> "1.000"   1.051234 -> "1.051"   0.0123456 -> "0.01235"
+//   12345.6 -> "12346"
+QString error(double value);
+
+// A relative error as a percentage with one decimal; above 0 never "0.0%":
+//   1 -> "100.0%"   0.0512 -> "5.1%"   0.00001 -> "< 0.1%"
+QString relativeError(double value);
+
 // "normal", "score", "exact": the row names of the report's tables.
 QString methodLabel(calc::Method method);
 
@@ -35,6 +45,31 @@ std::int32_t denominatorValue(const QString &text);
 // The inputs as the plan reads them, the denominator by its value:
 //   "1 per 10000 per day ± 1, design effect 1.0"
 QString inputsLine(const ReportInputs &inputs);
+
+// The unit of an error, rates and counts: "per 10000 per day".
+QString rateCaption(const ReportInputs &inputs);
+
+// The person-time typed in the report, a whole number from 1 to
+// calc::kPersonTimeMax (blanks around it ignored); std::nullopt otherwise.
+std::optional<std::int64_t> readPersonTime(const QString &text);
+// Why there is no figure for the person-time typed, as a phrase:
+//   "" -> "no person-time is given"   "1.5" -> "the person-time \"1.5\" is not a whole number from 1 to ..."
+QString personTimeReason(const QString &text);
+
+// The follow-up row as typed: the mean follow-up per person in the unit of
+// time, and the share lost as a percentage. Both empty: no follow-up and no
+// message. Anything else that is not a follow-up (a follow-up of 0, a loss
+// of 100% or more, a loss without a follow-up, text that is not a number)
+// gives no follow-up and a sentence that says why; a loss left empty is 0.
+//   ("5", "10") -> FollowUp{"5", "0.10"}
+struct FollowUpReading {
+    std::optional<calc::FollowUp> followUp;
+    QString message;
+};
+FollowUpReading readFollowUp(const QString &followUp, const QString &lossPercent, const QString &unitText);
+
+// The loss as a percentage, exactly: "0.10" -> "10", "0.125" -> "12.5", "0" -> "0".
+QString lossPercent(const calc::FollowUp &followUp);
 
 // Empty when the denominator's text reads as the number it shows (blanks
 // around it, a plus sign and leading zeros aside) or as 0, which allows no
@@ -57,9 +92,19 @@ calc::PlanInputs planInputs(const ReportInputs &inputs, int level);
 // expected at the normal N, else score.
 calc::Method recommendedMethod(const calc::Plan &plan);
 
+// The same rule at a given person-time: exact below 10 expected events.
+calc::Method recommendedMethod(const calc::PersonTimePlan &plan);
+
 // A methods paragraph for a protocol: the inputs, the recommended method and
-// why, its N and expected events, coverage and assurance, the plan's notes
-// and the references.
+// why, its N and expected events, coverage and assurance, the persons to
+// enrol and why when the plan has a follow-up, the plan's notes and the
+// references.
 QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs);
+
+// The paragraph for a given person-time: the inputs, the recommended method
+// and why, the error it gives with its relative error, the expected events,
+// the chance of no event and the coverage, the persons to enrol and why with
+// a follow-up, the notes and the references.
+QString methodsParagraph(const calc::PersonTimePlan &plan, const ReportInputs &inputs);
 
 } // namespace reporttext

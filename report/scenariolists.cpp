@@ -75,6 +75,20 @@ QList<int> errorsAround(int error)
     return values;
 }
 
+QList<std::int64_t> personTimesAround(std::int64_t personTime)
+{
+    QList<std::int64_t> values;
+    for (const double factor : {0.1, 0.25, 0.5, 1.0, 2.0, 5.0, 10.0}) {
+        const double scaled = std::round(double(personTime) * factor);
+        const std::int64_t value = scaled < 1 ? 1
+                                   : scaled >= double(calc::kPersonTimeMax) ? calc::kPersonTimeMax
+                                                                            : std::int64_t(scaled);
+        if (!values.contains(value))
+            values << value;
+    }
+    return values;
+}
+
 QStringList designEffectsAround(const QString &designEffect)
 {
     if (!designEffectValue(designEffect))
@@ -97,6 +111,14 @@ QString listText(const QList<int> &values)
     return listText(texts);
 }
 
+QString listText(const QList<std::int64_t> &values)
+{
+    QStringList texts;
+    for (std::int64_t value : values)
+        texts << QString::number(value);
+    return listText(texts);
+}
+
 QString listText(const QStringList &values)
 {
     return values.join(QStringLiteral(", "));
@@ -109,6 +131,25 @@ Errors readErrors(const QString &text)
     for (const QString &entry : entries(text)) {
         const int value = digits.match(entry).hasMatch() ? entry.toInt() : 0;
         if (value < 1 || value > calc::kPlanErrorMax)
+            result.refused << entry;
+        else if (!result.values.contains(value))
+            result.values << value;
+    }
+    std::sort(result.values.begin(), result.values.end());
+    if (result.values.size() > kMostValues) {
+        result.values.resize(kMostValues);
+        result.cut = true;
+    }
+    return result;
+}
+
+PersonTimes readPersonTimes(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,16}$"));
+    PersonTimes result;
+    for (const QString &entry : entries(text)) {
+        const std::int64_t value = digits.match(entry).hasMatch() ? entry.toLongLong() : 0;
+        if (value < 1 || value > calc::kPersonTimeMax)
             result.refused << entry;
         else if (!result.values.contains(value))
             result.values << value;
@@ -148,6 +189,15 @@ QString message(const Errors &errors)
                       QStringLiteral("not a whole number from 1 to %1").arg(calc::kPlanErrorMax),
                       QStringLiteral("not whole numbers from 1 to %1").arg(calc::kPlanErrorMax),
                       QStringLiteral("\u00B1 error, a whole number from 1 to %1").arg(calc::kPlanErrorMax));
+}
+
+QString message(const PersonTimes &personTimes)
+{
+    const QString range = QStringLiteral("whole number from 1 to %1").arg(calc::kPersonTimeMax);
+    return messageFor(personTimes.refused, personTimes.cut, personTimes.values.isEmpty(),
+                      QStringLiteral("not a %1").arg(range),
+                      QStringLiteral("not whole numbers from 1 to %1").arg(calc::kPersonTimeMax),
+                      QStringLiteral("person-time, a %1").arg(range));
 }
 
 QString message(const DesignEffects &designEffects)

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QList>
+
+#include <cstdint>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,12 @@ struct Errors {
     bool cut = false;        // more than kMostValues were given
 };
 
+struct PersonTimes {
+    QList<std::int64_t> values;   // ascending, each once
+    QStringList refused;
+    bool cut = false;
+};
+
 struct DesignEffects {
     QStringList values;      // as typed, ascending by value, each value once
     QStringList refused;
@@ -32,6 +40,11 @@ struct DesignEffects {
 //   500 -> {250, 375, 500}
 QList<int> errorsAround(int error);
 
+// A tenth, a quarter, a half, the same, twice, five and ten times the
+// person-time, rounded to whole numbers within 1 to calc::kPersonTimeMax,
+// each once: 1000 -> {100, 250, 500, 1000, 2000, 5000, 10000}.
+QList<std::int64_t> personTimesAround(std::int64_t personTime);
+
 // The design effect and the next two steps up within 1.0 to 9.5:
 //   "1.0" -> {"1.0", "1.5", "2.0"}   "9.5" -> {"9.5"}
 // {"1.0"} when the text is no design effect.
@@ -39,16 +52,19 @@ QStringList designEffectsAround(const QString &designEffect);
 
 // "1, 2, 3"
 QString listText(const QList<int> &values);
+QString listText(const QList<std::int64_t> &values);
 QString listText(const QStringList &values);
 
 // Entries are separated by commas; blanks around them and empty entries
 // are ignored.
 Errors readErrors(const QString &text);
+PersonTimes readPersonTimes(const QString &text);
 DesignEffects readDesignEffects(const QString &text);
 
 // What the user is told under the field; empty when every entry was taken.
 //   {"1.5"} refused -> "\"1.5\" is not a whole number from 1 to 500 and is left out."
 QString message(const Errors &errors);
+QString message(const PersonTimes &personTimes);
 QString message(const DesignEffects &designEffects);
 
 } // namespace scenariolists

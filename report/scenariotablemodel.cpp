@@ -8,7 +8,8 @@ ScenarioTableModel::ScenarioTableModel(QObject *parent)
 {
 }
 
-ScenarioRow ScenarioTableModel::plan(const calc::PlanInputs &base, int error, const QString &designEffect)
+ScenarioRow ScenarioTableModel::plan(const calc::PlanInputs &base, int error, const QString &designEffect,
+                                     const std::optional<calc::FollowUp> &followUp)
 {
     calc::PlanInputs in = base;
     in.error = error;
@@ -21,16 +22,59 @@ ScenarioRow ScenarioTableModel::plan(const calc::PlanInputs &base, int error, co
         row.n[i] = calc::methodN(in, calc::kMethods[i]);
         row.n80[i] = calc::assuranceN(in, calc::kMethods[i], 0.8);
     }
+    if (followUp) {
+        row.persons.emplace();
+        for (std::size_t i = 0; i < calc::kMethods.size(); ++i)
+            (*row.persons)[i] = calc::persons(row.n[i], *followUp);
+    }
     return row;
 }
 
-void ScenarioTableModel::setRows(const QList<ScenarioRow> &rows, const QString &unitCaption)
+ScenarioRow ScenarioTableModel::planPersonTime(const calc::PlanInputs &base, std::int64_t personTime,
+                                               const QString &designEffect,
+                                               const std::optional<calc::FollowUp> &followUp)
+{
+    calc::PlanInputs in = base;
+    in.designEffect = designEffect.toStdString();
+    ScenarioRow row;
+    row.personTime = personTime;
+    row.designEffect = designEffect;
+    // The errors alone: coverage and the rest are the methods table's.
+    for (std::size_t i = 0; i < calc::kMethods.size(); ++i)
+        row.errors[i] = calc::personTimeError(in, calc::kMethods[i], personTime);
+    if (followUp) {
+        const std::int64_t persons = calc::persons(personTime, *followUp);
+        row.persons = std::array<std::int64_t, 3>{persons, persons, persons};
+    }
+    return row;
+}
+
+void ScenarioTableModel::setRows(const QList<ScenarioRow> &rows, Kind kind, const QString &unitCaption,
+                                 const QString &rateCaption)
 {
     beginResetModel();
     m_rows = rows;
+    m_kind = kind;
     m_unitCaption = unitCaption;
+    m_rateCaption = rateCaption;
+    const bool persons = !rows.isEmpty() && rows.first().persons.has_value();
+    m_columns.clear();
+    if (kind == Kind::Errors) {
+        for (int method = 0; method < 3; ++method) {
+            m_columns.append({Figure::N, method});
+            if (persons)
+                m_columns.append({Figure::Persons, method});
+        }
+        for (int method = 0; method < 3; ++method)
+            m_columns.append({Figure::N80, method});
+    } else {
+        if (persons)
+            m_columns.append({Figure::Persons, 0});
+        for (int method = 0; method < 3; ++method)
+            m_columns.append({Figure::Error, method});
+    }
     endResetModel();
-    emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+    emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
 }
 
 void ScenarioTableModel::clear()
@@ -49,51 +93,79 @@ int ScenarioTableModel::rowCount(const QModelIndex &parent) const
 
 int ScenarioTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : kColumns;
+    return parent.isValid() ? 0 : int(m_columns.size());
 }
 
 QVariant ScenarioTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= kColumns)
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
         return {};
-    const ScenarioRow &row = m_rows.at(index.row());
-    const std::size_t method = std::size_t(index.column() % 3);
-    const std::int64_t value = index.column() < 3 ? row.n[method] : row.n80[method];
-    switch (role) {
-    case Qt::DisplayRole:
-        return reporttext::personTime(value);
-    case tableexport::RawValueRole:
-        return qlonglong(value);
-    case Qt::TextAlignmentRole:
+    if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    default:
+    if (role != Qt::DisplayRole && role != tableexport::RawValueRole)
         return {};
+    const bool raw = role == tableexport::RawValueRole;
+    const ScenarioRow &row = m_rows.at(index.row());
+    const Column column = m_columns.at(index.column());
+    const std::size_t method = std::size_t(column.method);
+    if (column.figure == Figure::Error)
+        return raw ? QVariant(row.errors[method]) : QVariant(reporttext::error(row.errors[method]));
+    std::int64_t value = 0;
+    switch (column.figure) {
+    case Figure::N: value = row.n[method]; break;
+    case Figure::N80: value = row.n80[method]; break;
+    case Figure::Persons:
+        if (!row.persons)
+            return {};
+        value = (*row.persons)[method];
+        break;
+    case Figure::Error: break;
     }
+    return raw ? QVariant(qlonglong(value)) : QVariant(reporttext::personTime(value));
 }
 
 QVariant ScenarioTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    const bool errors = m_kind == Kind::Errors;
     if (orientation == Qt::Vertical) {
         if (section < 0 || section >= m_rows.size())
             return {};
         const ScenarioRow &row = m_rows.at(section);
+        const QString value = errors ? QString::number(row.error) : reporttext::personTime(row.personTime);
         if (role == Qt::DisplayRole)
-            return QStringLiteral("\u00B1 %1, design effect %2").arg(QString::number(row.error), row.designEffect);
+            return errors ? QStringLiteral("\u00B1 %1, design effect %2").arg(value, row.designEffect)
+                          : QStringLiteral("%1, design effect %2").arg(value, row.designEffect);
         if (role == tableexport::RowLabelsRole)
-            return QStringList{QString::number(row.error), row.designEffect};
+            return QStringList{value, row.designEffect};
         return {};
     }
     if (role == tableexport::CornerLabelsRole)
-        return QStringList{QStringLiteral("\u00B1 error"), QStringLiteral("design effect")};
-    if (section < 0 || section >= kColumns)
+        return QStringList{errors ? QStringLiteral("\u00B1 error") : QStringLiteral("person-time (%1)").arg(m_unitCaption),
+                           QStringLiteral("design effect")};
+    if (section < 0 || section >= m_columns.size())
         return {};
-    const QString method = reporttext::methodLabel(calc::kMethods[std::size_t(section % 3)]);
-    if (role == Qt::DisplayRole)
-        return section < 3 ? QStringLiteral("%1 N\n(%2)").arg(method, m_unitCaption)
-                           : QStringLiteral("%1 N for\n80% assurance").arg(method);
-    if (role == Qt::ToolTipRole)
-        return section < 3 ? QStringLiteral("The person-time the %1 method needs").arg(method)
-                           : QStringLiteral("The person-time from which on the %1 interval is no wider than "
-                                            "planned with a chance of at least 80%").arg(method);
+    const Column column = m_columns.at(section);
+    const QString method = reporttext::methodLabel(calc::kMethods[std::size_t(column.method)]);
+    if (role == Qt::DisplayRole) {
+        switch (column.figure) {
+        case Figure::N: return QStringLiteral("%1 N\n(%2)").arg(method, m_unitCaption);
+        case Figure::N80: return QStringLiteral("%1 N for\n80% assurance").arg(method);
+        case Figure::Persons: return errors ? QStringLiteral("%1\npersons").arg(method) : QStringLiteral("persons");
+        case Figure::Error: return QStringLiteral("%1 \u00B1 error\n(%2)").arg(method, m_rateCaption);
+        }
+    }
+    if (role == Qt::ToolTipRole) {
+        switch (column.figure) {
+        case Figure::N: return QStringLiteral("The person-time the %1 method needs").arg(method);
+        case Figure::N80:
+            return QStringLiteral("The person-time from which on the %1 interval is no wider than planned with a "
+                                  "chance of at least 80%").arg(method);
+        case Figure::Persons:
+            return errors ? QStringLiteral("The persons to enrol for the %1 N").arg(method)
+                          : QStringLiteral("The persons to enrol for the person-time");
+        case Figure::Error:
+            return QStringLiteral("The half-width of the %1 interval the person-time gives").arg(method);
+        }
+    }
     return {};
 }

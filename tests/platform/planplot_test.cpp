@@ -174,6 +174,8 @@ private slots:
     void mappingIsMonotone();
     void decadeTicksEquallySpaced_data();
     void decadeTicksEquallySpaced();
+    void logXDecadesAlongTheAxis_data();
+    void logXDecadesAlongTheAxis();
     void curveFollowsDrawnAxes_data();
     void curveFollowsDrawnAxes();
 
@@ -411,6 +413,75 @@ void PlanPlotTest::decadeTicksEquallySpaced()
         const double two = expected.last() + (expected[decades - 1] - expected.last()) * std::log10(2.0);
         QVERIFY(std::abs(all[all.size() - 2] - two) <= 1);
     }
+}
+
+void PlanPlotTest::logXDecadesAlongTheAxis_data()
+{
+    QTest::addColumn<int>("lowDecade");
+    QTest::addColumn<int>("highDecade");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("minorTicks");
+
+    QTest::newRow("three decades, minor ticks") << 3 << 6 << QSize(720, 360) << true;
+    QTest::newRow("fourteen decades, no room for minor ticks") << 0 << 14 << QSize(300, 300) << false;
+}
+
+// Person-time over decades: the x axis's ticks, read from the image, lie at
+// equal steps per decade where toPixel puts the powers of ten, the curve
+// y = 1/sqrt(x) is a straight line on both logarithmic axes, and points at
+// x <= 0 are skipped.
+void PlanPlotTest::logXDecadesAlongTheAxis()
+{
+    QFETCH(int, lowDecade);
+    QFETCH(int, highDecade);
+    QFETCH(QSize, size);
+    QFETCH(bool, minorTicks);
+    PlanPlot plot;
+    plot.setLogX(true);
+    plot.setLogY(true);
+    QVERIFY(plot.logX());
+    plot.setAxisTitles(QStringLiteral("person-time"), QStringLiteral("error"));
+    PlanPlot::Series s{QStringLiteral("error"), {QPointF(0, 1), QPointF(-5, 1)}, 0};
+    for (int i = 0; i <= 200; ++i) {
+        const double x = std::pow(10.0, lowDecade + (highDecade - lowDecade) * i / 200.0);
+        s.points << QPointF(x, 1 / std::sqrt(x));
+    }
+    plot.setSeries({s});
+    const QRect target(QPoint(0, 0), size);
+    const QImage image = renderInto(plot, size);
+    const QRectF area = plot.plotArea(target, &image);
+    const QColor base = plot.palette().color(QPalette::Base), ink = plot.palette().color(QPalette::Text);
+
+    QVERIFY(isNaNPoint(plot.toPixel(QPointF(0, 1), target, &image)));
+    QVERIFY(isNaNPoint(plot.toPixel(QPointF(-5, 1), target, &image)));
+    QList<double> expected;
+    for (int k = lowDecade; k <= highDecade; ++k)
+        expected << plot.toPixel(QPointF(std::pow(10.0, k), 1), target, &image).x();
+    QVERIFY(std::abs(expected.first() - area.left()) < 1e-6);
+    QVERIFY(std::abs(expected.last() - area.right()) < 1e-6);
+
+    // Every tick shows just below the axis; only majors reach 5 px down.
+    const int decades = highDecade - lowDecade;
+    const int left = int(area.left()) - 3, right = int(area.right()) + 3;
+    const QList<double> majors = runCentres(image, false, int(area.bottom()) + 5, left, right, ink, base);
+    QCOMPARE(majors.size(), decades + 1);
+    for (int i = 0; i <= decades; ++i)
+        QVERIFY2(std::abs(majors[i] - expected[i]) <= 1,
+                 qPrintable(QStringLiteral("decade %1 at %2, toPixel %3").arg(lowDecade + i).arg(majors[i]).arg(expected[i])));
+    const QList<double> all = runCentres(image, false, int(area.bottom()) + 2, left, right, ink, base);
+    QCOMPARE(all.size(), minorTicks ? decades + 1 + 8 * decades : decades + 1);
+    if (minorTicks) {
+        const double two = expected[0] + (expected[1] - expected[0]) * std::log10(2.0);
+        QVERIFY(std::abs(all[1] - two) <= 1);
+    }
+
+    // On log-log axes y = x^(-1/2) falls by half a decade per decade.
+    const QPointF a = plot.toPixel(QPointF(std::pow(10.0, lowDecade), std::pow(10.0, -lowDecade / 2.0)), target, &image);
+    const QPointF b = plot.toPixel(QPointF(std::pow(10.0, highDecade), std::pow(10.0, -highDecade / 2.0)), target, &image);
+    const double xm = std::pow(10.0, (lowDecade + highDecade) / 2.0);
+    const QPointF m = plot.toPixel(QPointF(xm, 1 / std::sqrt(xm)), target, &image);
+    QVERIFY(std::abs(m.x() - (a.x() + b.x()) / 2) < 1e-6);
+    QVERIFY(std::abs(m.y() - (a.y() + b.y()) / 2) < 1e-6);
 }
 
 void PlanPlotTest::curveFollowsDrawnAxes_data()

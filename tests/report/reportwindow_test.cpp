@@ -171,7 +171,9 @@ private slots:
     {
         PlanningReport *report = h_->open();
         QVERIFY(QTest::qWaitForWindowActive(report));
-        const QStringList order{"inputsLine", "levelCombo", "methodsTable", "copyMethodsButton",
+        // Of the question's two choices, Tab stops at the one chosen.
+        const QStringList order{"inputsLine", "modeErrorRadio", "levelCombo", "followUpEdit", "lossEdit",
+                                "methodsTable", "copyMethodsButton",
                                 "saveMethodsButton", "notes", "errorsEdit", "designEffectsEdit",
                                 "resetListsButton", "scenarioTable", "copyScenariosButton", "saveScenariosButton",
                                 "plot", "savePngButton", "savePdfButton", "paragraph", "copyParagraphButton",
