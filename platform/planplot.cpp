@@ -194,7 +194,7 @@ void widen(double &lo, double &hi)
 QList<double> axisTicks(double lo, double hi, int maxIntervals, double &axisLo, double &axisHi)
 {
     widen(lo, hi);
-    const QList<double> all = PlanPlot::linearTicks(lo, hi, maxIntervals);
+    QList<double> all = PlanPlot::linearTicks(lo, hi, maxIntervals);
     axisLo = all.first();
     axisHi = all.last();
     if (all.size() < 3 || !std::isfinite(hi - lo))

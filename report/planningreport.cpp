@@ -577,7 +577,7 @@ void PlanningReport::savePlotPdfAs()
 
 QString PlanningReport::askSavePath(const QString &title, const QString &name, const QString &filter)
 {
-    const QString path = QFileDialog::getSaveFileName(this, title, QDir(m_lastDirectory).filePath(name), filter);
+    QString path = QFileDialog::getSaveFileName(this, title, QDir(m_lastDirectory).filePath(name), filter);
     if (!path.isEmpty())
         m_lastDirectory = QFileInfo(path).absolutePath();
     return path;
