@@ -1,7 +1,8 @@
 #include "application.h"
 
-#include "repeatarrow.h"
 #include "accessibility.h"
+#include "contrast.h"
+#include "repeatarrow.h"
 
 #include <QContextMenuEvent>
 #include <QDynamicPropertyChangeEvent>
@@ -38,7 +39,7 @@ Application::Application(int & /*argc*/, char **argv)
     setApplicationName(title_);
     if (const QIcon icon = mainIcon(); !icon.isNull())
         setWindowIcon(icon);
-    setPalette(withReadableDisabledText(palette()));
+    setPalette(contrast::withReadableDisabledText(palette()));
 }
 
 QIcon Application::mainIcon()
@@ -55,48 +56,6 @@ QIcon Application::mainIcon()
                        QImage::Format_RGBA8888);
     // fromImage copies the pixels, so they need not outlive this call.
     return QIcon(QPixmap::fromImage(image));
-}
-
-double Application::contrastRatio(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto linear = [](double v) {
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QPalette Application::withReadableDisabledText(const QPalette &palette)
-{
-    QPalette readable = palette;
-    const QColor base = palette.color(QPalette::Disabled, QPalette::Base);
-    const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
-    const QColor text = palette.color(QPalette::Active, QPalette::Text);
-    // A little above the limit, so that rounding to 8 bits cannot fall under.
-    const double wanted = kReadableContrast + 0.1;
-    if (contrastRatio(grey, base) >= wanted)
-        return readable;
-    constexpr int steps = 64;
-    for (int i = 1; i <= steps; ++i) {
-        const double t = double(i) / steps;
-        const QColor mixed = QColor::fromRgbF(float(grey.redF() + (text.redF() - grey.redF()) * t),
-                                              float(grey.greenF() + (text.greenF() - grey.greenF()) * t),
-                                              float(grey.blueF() + (text.blueF() - grey.blueF()) * t));
-        if (contrastRatio(mixed, base) >= wanted) {
-            readable.setColor(QPalette::Disabled, QPalette::Text, mixed);
-            return readable;
-        }
-    }
-    // The active text itself is too faint on this base: black or white.
-    const QColor black(Qt::black);
-    const QColor white(Qt::white);
-    readable.setColor(QPalette::Disabled, QPalette::Text,
-                      contrastRatio(black, base) >= contrastRatio(white, base) ? black : white);
-    return readable;
 }
 
 Application::~Application()

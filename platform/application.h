@@ -68,14 +68,6 @@ public:
         }
     }
 
-    // The palette with its disabled text (greyed edits) made readable: moved
-    // from its grey towards the active text colour just far enough for a
-    // contrast of at least kReadableContrast against the disabled base.
-    static QPalette withReadableDisabledText(const QPalette &palette);
-    static constexpr double kReadableContrast = 4.5;
-    // The WCAG contrast ratio of two opaque colours, 1 to 21.
-    static double contrastRatio(const QColor &a, const QColor &b);
-
     // Gives a form described in a .ui its font while setupUi() reads the
     // description, before the first control is made: each control is then
     // laid out once, in its final font. Made before setupUi(), finish()ed

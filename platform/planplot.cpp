@@ -1,5 +1,7 @@
 #include "planplot.h"
 
+#include "contrast.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -71,43 +73,17 @@ const Look &lookOf(int style)
     return kLooks[((style % kLookCount) + kLookCount) % kLookCount];
 }
 
-qreal linearChannel(int value)
-{
-    const qreal v = value / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-qreal luminance(const QColor &c)
-{
-    const QColor rgb = c.toRgb();
-    return 0.2126 * linearChannel(rgb.red()) + 0.7152 * linearChannel(rgb.green())
-           + 0.0722 * linearChannel(rgb.blue());
-}
-
-qreal contrast(const QColor &a, const QColor &b)
-{
-    const qreal la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QColor mix(const QColor &from, const QColor &to, qreal t)
-{
-    const QColor a = from.toRgb(), b = to.toRgb();
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t);
-}
-
 // 3.5 rather than 3 leaves room for anti-aliasing and 8-bit rounding. Above
 // a luminance of 0.18, black gives more contrast than white.
 QColor readableOn(const QColor &colour, const QColor &base)
 {
     constexpr qreal kWanted = 3.5;
-    if (contrast(colour, base) >= kWanted)
+    if (contrast::ratio(colour, base) >= kWanted)
         return colour;
-    const QColor towards = luminance(base) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor towards = contrast::luminance(base) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
     for (int step = 1; step < 20; ++step) {
-        const QColor c = mix(colour, towards, step / 20.0);
-        if (contrast(c, base) >= kWanted)
+        const QColor c = contrast::mixed(colour, towards, step / 20.0);
+        if (contrast::ratio(c, base) >= kWanted)
             return c;
     }
     return towards;
@@ -760,7 +736,7 @@ void PlanPlot::render(QPainter *painter, const QRect &target) const
     const QFontMetricsF tfm(l.tickFont, painter->device());
 
     // Grid lines faint enough that curves stay in front.
-    painter->setPen(QPen(mix(base, ink, 0.14), u, Qt::SolidLine, Qt::FlatCap));
+    painter->setPen(QPen(contrast::mixed(base, ink, 0.14), u, Qt::SolidLine, Qt::FlatCap));
     for (const Layout::Tick &tick : l.yTicks)
         if (tick.grid && tick.at < plot.bottom() - u)
             painter->drawLine(QPointF(plot.left(), snap(tick.at)), QPointF(plot.right(), snap(tick.at)));

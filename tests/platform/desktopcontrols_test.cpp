@@ -2,6 +2,7 @@
 // window is inactive, the help viewer's place on small screens, lists that
 // open on a text, the wheel, held arrows and greyed text.
 #include "application.h"
+#include "contrast.h"
 #include "editcombobox.h"
 #include "helpviewer.h"
 #include "repeatarrow.h"
@@ -389,12 +390,12 @@ private slots:
     void greyedTextIsReadable()
     {
         QFETCH(QPalette, palette);
-        const QPalette readable = Application::withReadableDisabledText(palette);
+        const QPalette readable = contrast::withReadableDisabledText(palette);
         const QColor grey = readable.color(QPalette::Disabled, QPalette::Text);
         const QColor base = readable.color(QPalette::Disabled, QPalette::Base);
-        const double contrast = Application::contrastRatio(grey, base);
+        const double contrast = contrast::ratio(grey, base);
         QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
-        if (Application::contrastRatio(palette.color(QPalette::Active, QPalette::Text), base) >= 6)
+        if (contrast::ratio(palette.color(QPalette::Active, QPalette::Text), base) >= 6)
             QVERIFY(grey != palette.color(QPalette::Active, QPalette::Text));   // still greyed
         QCOMPARE(readable.color(QPalette::Active, QPalette::Text), palette.color(QPalette::Active, QPalette::Text));
     }
@@ -415,8 +416,8 @@ private slots:
         QFETCH(QColor, a);
         QFETCH(QColor, b);
         QFETCH(double, ratio);
-        QVERIFY(qAbs(Application::contrastRatio(a, b) - ratio) < 0.01);
-        QVERIFY(qAbs(Application::contrastRatio(b, a) - ratio) < 0.01);
+        QVERIFY(qAbs(contrast::ratio(a, b) - ratio) < 0.01);
+        QVERIFY(qAbs(contrast::ratio(b, a) - ratio) < 0.01);
     }
 
     // The glyphs are drawn in the button-text colour of the palette, the

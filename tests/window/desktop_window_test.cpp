@@ -3,6 +3,7 @@
 // where the window first appears.
 #include "VornaQuistCalc.h"
 #include "application.h"
+#include "contrast.h"
 #include "editcombobox.h"
 #include "messageboxwatcher.h"
 #include "spinbutton.h"
@@ -156,7 +157,7 @@ private slots:
         double best = 1;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 3; x < shot.width() / 2; ++x)
-                best = std::max(best, Application::contrastRatio(shot.pixelColor(x, y), background));
+                best = std::max(best, contrast::ratio(shot.pixelColor(x, y), background));
         QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
         // Still greyed: not the enabled text colour.
         QVERIFY(box->palette().color(QPalette::Disabled, QPalette::Text)
