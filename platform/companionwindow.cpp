@@ -47,6 +47,107 @@ QRect awayFrom(const QRect &available, const QRect &owner, const QRect &other)
     return away;
 }
 
+constexpr QSize kLeastOuterSize = CompanionWindow::kLeastOuterSize;
+constexpr int kGap = CompanionWindow::kGap;
+
+// The largest of the four free bands around avoid (each as wide or high as
+// available) that takes at least kLeastOuterSize, filled up to wanted and
+// lined up with avoid; none when no band is that large.
+std::optional<QRect> inFreeBand(const QRect &available, const QRect &avoid, QSize wanted)
+{
+    struct Band {
+        QRect area;
+        Qt::Edge side;
+    };
+    const Band bands[] = {
+        {QRect(QPoint(avoid.right() + 1 + kGap, available.top()), available.bottomRight()), Qt::RightEdge},
+        {QRect(available.topLeft(), QPoint(avoid.left() - 1 - kGap, available.bottom())), Qt::LeftEdge},
+        {QRect(QPoint(available.left(), avoid.bottom() + 1 + kGap), available.bottomRight()), Qt::BottomEdge},
+        {QRect(available.topLeft(), QPoint(available.right(), avoid.top() - 1 - kGap)), Qt::TopEdge},
+    };
+
+    std::optional<QRect> best;
+    qint64 bestArea = 0;
+    for (const Band &band : bands) {
+        const QRect area = band.area.intersected(available);
+        if (area.width() < kLeastOuterSize.width() || area.height() < kLeastOuterSize.height())
+            continue;
+        const QSize size = wanted.boundedTo(area.size());
+        const qint64 filled = qint64(size.width()) * size.height();
+        if (filled <= bestArea)
+            continue;
+        const int alongY = clampInto(avoid.top(), area.top(), area.bottom() + 1 - size.height());
+        const int alongX = clampInto(avoid.left(), area.left(), area.right() + 1 - size.width());
+        QPoint topLeft;
+        switch (band.side) {
+        case Qt::RightEdge: topLeft = QPoint(area.left(), alongY); break;
+        case Qt::LeftEdge: topLeft = QPoint(area.right() + 1 - size.width(), alongY); break;
+        case Qt::BottomEdge: topLeft = QPoint(alongX, area.top()); break;
+        case Qt::TopEdge: topLeft = QPoint(alongX, area.bottom() + 1 - size.height()); break;
+        }
+        best = QRect(topLeft, size);
+        bestArea = filled;
+    }
+    return best;
+}
+
+// Where no free band is large enough: the place that covers least of avoid,
+// at the least or the wanted size, then the larger one.
+QRect leastCovering(const QRect &available, const QRect &avoid, QSize wanted)
+{
+    const QSize least = kLeastOuterSize.boundedTo(available.size());
+    const QSize most = wanted.expandedTo(least);
+    QRect best;
+    qint64 leastCovered = -1;
+    qint64 largest = 0;
+    for (const QSize size : {most, QSize(most.width(), least.height()), QSize(least.width(), most.height()), least}) {
+        const int lastX = available.right() + 1 - size.width();
+        const int lastY = available.bottom() + 1 - size.height();
+        const int xs[] = {avoid.right() + 1 + kGap, avoid.left() - kGap - size.width(), avoid.left(),
+                          available.left(), lastX};
+        const int ys[] = {avoid.bottom() + 1 + kGap, avoid.top() - kGap - size.height(), avoid.top(),
+                          available.top(), lastY};
+        for (int x : xs) {
+            for (int y : ys) {
+                const QRect candidate(QPoint(clampInto(x, available.left(), lastX), clampInto(y, available.top(), lastY)),
+                                      size);
+                const qint64 overlap = covered(candidate, avoid);
+                const qint64 area = qint64(size.width()) * size.height();
+                if (leastCovered < 0 || overlap < leastCovered || (overlap == leastCovered && area > largest)) {
+                    leastCovered = overlap;
+                    largest = area;
+                    best = candidate;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+// Every place on available whose edges meet an edge of available or of one
+// of edges (or keep the gap to it), at the least and the most sizes.
+QList<QRect> placesAtEdges(const QRect &available, const QList<QRect> &edges, QSize least, QSize most)
+{
+    QList<QRect> places;
+    for (const QSize size : {most, QSize(most.width(), least.height()), QSize(least.width(), most.height()), least}) {
+        const int lastX = available.right() + 1 - size.width();
+        const int lastY = available.bottom() + 1 - size.height();
+        QList<int> xs{available.left(), lastX};
+        QList<int> ys{available.top(), lastY};
+        for (const QRect &edge : edges) {
+            xs << edge.right() + 1 << edge.right() + 1 + kGap << edge.left() - size.width()
+               << edge.left() - kGap - size.width() << edge.left() << edge.right() + 1 - size.width();
+            ys << edge.bottom() + 1 << edge.bottom() + 1 + kGap << edge.top() - size.height()
+               << edge.top() - kGap - size.height() << edge.top() << edge.bottom() + 1 - size.height();
+        }
+        for (int x : xs)
+            for (int y : ys)
+                places.append(QRect(QPoint(clampInto(x, available.left(), lastX), clampInto(y, available.top(), lastY)),
+                                    size));
+    }
+    return places;
+}
+
 } // namespace
 
 CompanionWindow::CompanionWindow(QWidget *owner, QSize preferred)
@@ -65,80 +166,9 @@ QRect CompanionWindow::placement(const QRect &available, const QRect &avoid, QSi
 {
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QSize wanted = (preferred + frameSize).boundedTo(available.size());
-
-    // The four free bands around avoid, each as wide or high as available.
-    struct Band {
-        QRect area;
-        Qt::Edge side;
-    };
-    const Band bands[] = {
-        {QRect(QPoint(avoid.right() + 1 + kGap, available.top()), available.bottomRight()), Qt::RightEdge},
-        {QRect(available.topLeft(), QPoint(avoid.left() - 1 - kGap, available.bottom())), Qt::LeftEdge},
-        {QRect(QPoint(available.left(), avoid.bottom() + 1 + kGap), available.bottomRight()), Qt::BottomEdge},
-        {QRect(available.topLeft(), QPoint(available.right(), avoid.top() - 1 - kGap)), Qt::TopEdge},
-    };
-
-    QRect best;
-    qint64 bestArea = 0;
-    for (const Band &band : bands) {
-        const QRect area = band.area.intersected(available);
-        if (area.width() < kLeastOuterSize.width() || area.height() < kLeastOuterSize.height())
-            continue;
-        const QSize size = wanted.boundedTo(area.size());
-        const qint64 filled = qint64(size.width()) * size.height();
-        if (filled <= bestArea)
-            continue;
-        QPoint topLeft;
-        switch (band.side) {
-        case Qt::RightEdge:
-            topLeft = QPoint(area.left(), clampInto(avoid.top(), area.top(), area.bottom() + 1 - size.height()));
-            break;
-        case Qt::LeftEdge:
-            topLeft = QPoint(area.right() + 1 - size.width(),
-                             clampInto(avoid.top(), area.top(), area.bottom() + 1 - size.height()));
-            break;
-        case Qt::BottomEdge:
-            topLeft = QPoint(clampInto(avoid.left(), area.left(), area.right() + 1 - size.width()), area.top());
-            break;
-        case Qt::TopEdge:
-            topLeft = QPoint(clampInto(avoid.left(), area.left(), area.right() + 1 - size.width()),
-                             area.bottom() + 1 - size.height());
-            break;
-        }
-        best = QRect(topLeft, size);
-        bestArea = filled;
-    }
-
-    if (best.isEmpty()) {
-        // No free band is large enough: the placement that covers least of
-        // avoid, at its least or its wanted size, then the larger one.
-        const QSize least = kLeastOuterSize.boundedTo(available.size());
-        const QSize most = wanted.expandedTo(least);
-        qint64 leastCovered = -1;
-        qint64 largest = 0;
-        for (const QSize size : {most, QSize(most.width(), least.height()), QSize(least.width(), most.height()), least}) {
-            const int lastX = available.right() + 1 - size.width();
-            const int lastY = available.bottom() + 1 - size.height();
-            const int xs[] = {avoid.right() + 1 + kGap, avoid.left() - kGap - size.width(), avoid.left(),
-                              available.left(), lastX};
-            const int ys[] = {avoid.bottom() + 1 + kGap, avoid.top() - kGap - size.height(), avoid.top(),
-                              available.top(), lastY};
-            for (int x : xs) {
-                for (int y : ys) {
-                    const QRect candidate(QPoint(clampInto(x, available.left(), lastX),
-                                                 clampInto(y, available.top(), lastY)), size);
-                    const qint64 overlap = covered(candidate, avoid);
-                    const qint64 area = qint64(size.width()) * size.height();
-                    if (leastCovered < 0 || overlap < leastCovered || (overlap == leastCovered && area > largest)) {
-                        leastCovered = overlap;
-                        largest = area;
-                        best = candidate;
-                    }
-                }
-            }
-        }
-    }
-    return best.marginsRemoved(frame);
+    if (const std::optional<QRect> beside = inFreeBand(available, avoid, wanted))
+        return beside->marginsRemoved(frame);
+    return leastCovering(available, avoid, wanted).marginsRemoved(frame);
 }
 
 QRect CompanionWindow::placement(const QRect &available, const QRect &owner, const QList<QRect> &others,
@@ -175,21 +205,7 @@ QRect CompanionWindow::placement(const QRect &available, const QRect &owner, con
     const QSize most = (preferred + frameSize).boundedTo(available.size()).expandedTo(least);
     QList<QRect> edges = avoided;
     edges.append(owner);
-    for (const QSize size : {most, QSize(most.width(), least.height()), QSize(least.width(), most.height()), least}) {
-        QList<int> xs{available.left(), available.right() + 1 - size.width()};
-        QList<int> ys{available.top(), available.bottom() + 1 - size.height()};
-        for (const QRect &edge : edges) {
-            xs << edge.right() + 1 << edge.right() + 1 + kGap << edge.left() - size.width()
-               << edge.left() - kGap - size.width() << edge.left() << edge.right() + 1 - size.width();
-            ys << edge.bottom() + 1 << edge.bottom() + 1 + kGap << edge.top() - size.height()
-               << edge.top() - kGap - size.height() << edge.top() << edge.bottom() + 1 - size.height();
-        }
-        for (int x : xs)
-            for (int y : ys)
-                candidates.append(QRect(QPoint(clampInto(x, available.left(), available.right() + 1 - size.width()),
-                                               clampInto(y, available.top(), available.bottom() + 1 - size.height())),
-                                        size));
-    }
+    candidates.append(placesAtEdges(available, edges, least, most));
 
     const auto cost = [&](const QRect &outer) {
         qint64 othersCovered = 0;
