@@ -546,8 +546,12 @@ std::int64_t Planner::firstPersonTime(std::int64_t k) const
 double Planner::coverage(std::int64_t t) const
 {
     const double m = mu(t);
-    const double spread = 3 * z_ * std::sqrt(m + 1);
-    // upper(k) >= mu from some k on, lower(k) <= mu up to some k.
+    // upper(k) >= mu from some k on, lower(k) <= mu up to some k; both ends
+    // lie near m -+ z·sqrt(m). Searching from there keeps the exact method's
+    // tail probabilities where Boost's incomplete gamma has its asymptotic
+    // form; a probe some 4.5 standard deviations out costs a long series at
+    // large counts.
+    const double spread = z_ * std::sqrt(m);
     const std::int64_t from =
         1 + lastTrue([&](std::int64_t k) { return !upperReaches(k, t); },
                      static_cast<std::int64_t>(std::max(0.0, m - spread)), 0);
