@@ -1,7 +1,25 @@
 #pragma once
 
+#include <QAccessible>
 #include <QMenu>
 #include <QWidget>
+
+// Pops the menu up at `where`. While assistive technology is active it
+// opens with its first entry current, so that a reader says that entry as
+// it opens (with nothing current, Qt tells a reader of no focus at all);
+// without, it opens as it always has.
+inline void popupForReader(QMenu *menu, const QPoint &where)
+{
+    menu->popup(where);
+    if (!QAccessible::isActive())
+        return;
+    for (QAction *action : menu->actions()) {
+        if (action->isEnabled() && !action->isSeparator() && action->isVisible()) {
+            menu->setActiveAction(action);
+            break;
+        }
+    }
+}
 
 // An edit control's own menu ends with the actions its owner gave the
 // control (QWidget::addAction), after a separator, and pops up at `where`.
@@ -12,5 +30,5 @@ inline void popupWithOwnActions(QMenu *menu, const QWidget *control, const QPoin
         menu->addActions(own);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(where);
+    popupForReader(menu, where);
 }
