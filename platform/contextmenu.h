@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 // Pops the menu up at `where`. While assistive technology is active it
@@ -10,6 +11,18 @@
 // without, it opens as it always has.
 inline void popupForReader(QMenu *menu, const QPoint &where)
 {
+    // Qt keeps one accessible entry per action, tied to the first menu that
+    // showed it; the actions outlive these menus, so their entries go with
+    // the menu, else the next menu's entries are dead to a reader.
+    QList<QPointer<QAction>> actions;
+    for (QAction *action : menu->actions())
+        actions.append(action);
+    QObject::connect(menu, &QObject::destroyed, [actions] {
+        for (const QPointer<QAction> &action : actions)
+            if (action)
+                if (QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(action.data()))
+                    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(entry));
+    });
     menu->popup(where);
     if (!QAccessible::isActive())
         return;
