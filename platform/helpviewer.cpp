@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,7 +48,11 @@ bool isHandedToDesktop(const QUrl &url)
 class HelpBrowser : public QTextBrowser
 {
 public:
-    using QTextBrowser::QTextBrowser;
+    explicit HelpBrowser(QWidget *parent) : QTextBrowser(parent)
+    {
+        connect(this, &QTextBrowser::cursorPositionChanged, this, &HelpBrowser::cursorMoved);
+        connect(this, &QTextBrowser::selectionChanged, this, &HelpBrowser::cursorMoved);
+    }
 
     std::function<void(const QUrl &)> onBlocked;
 
@@ -70,38 +75,47 @@ protected:
         updateReadingFocus(this, ReadingFocus::Entered);
     }
 
-    // Tab and Shift+Tab go from link to link, on from the caret: after a
-    // topic link the caret stands, unselected, at the topic, and a reader
-    // may have moved it since. Past the last link the focus leaves the text.
+    // QTextBrowser moves from link to link only from a selected link, else
+    // from the document's ends. After a topic link the cursor stands,
+    // unselected, at the topic, where a reader may have moved it since:
+    // continue from there. A reader is told of the link before QTextBrowser
+    // selects it (and marks it with its focus frame).
     bool focusNextPrevChild(bool next) override
     {
-        if (!(textInteractionFlags() & Qt::LinksAccessibleByKeyboard))
-            return QTextBrowser::focusNextPrevChild(next);
-        const QTextCursor cursor = textCursor();
-        const int from = next ? cursor.selectionEnd() : cursor.selectionStart();
-        int start = -1, end = -1;
-        for (const auto &[linkStart, linkEnd] : links()) {
-            if (next ? linkStart >= from : linkEnd <= from) {
-                start = linkStart;
-                end = linkEnd;
-                if (next)
-                    break;
-            }
+        const QTextCursor before = textCursor();
+        const int at = before.position();
+        const int end = document()->characterCount() - 1;
+        const bool fromCaret = !before.hasSelection() && (next ? at > 0 : at < end);
+        m_moving = true;
+        if (fromCaret) {
+            QTextCursor from(document());
+            from.setPosition(next ? at - 1 : at);
+            from.setPosition(next ? at : at + 1, QTextCursor::KeepAnchor);
+            setTextCursor(from);
         }
-        if (start < 0)
-            return QTextEdit::focusNextPrevChild(next);
-        focusReadingLink(this, start, end);
-        QTextCursor link(document());
-        link.setPosition(start);
-        link.setPosition(end, QTextCursor::KeepAnchor);
-        setTextCursor(link);
-        ensureCursorVisible();
-        return true;
+        const int after = next ? textCursor().selectionEnd() : textCursor().selectionStart();
+        if (const auto link = linkFrom(next, fromCaret || before.hasSelection() ? after : -1))
+            focusReadingLink(this, link->first, link->second);
+        const bool moved = QTextBrowser::focusNextPrevChild(next);
+        if (!moved && fromCaret)
+            setTextCursor(before);
+        m_moving = false;
+        if (moved)
+            updateReadingFocus(this);
+        return moved;
     }
 
 private:
-    // Each link's start and end; a link whose text changes format is one link.
-    std::vector<std::pair<int, int>> links() const
+    void cursorMoved()
+    {
+        if (!m_moving)
+            updateReadingFocus(this);
+    }
+
+    // The start and end of the next link from offset (or of the previous
+    // one), or from the document's start (end) when offset is -1. A link
+    // whose text changes format is one link.
+    std::optional<std::pair<int, int>> linkFrom(bool next, int offset) const
     {
         std::vector<std::pair<int, int>> found;
         QString lastHref;
@@ -119,8 +133,17 @@ private:
                 lastHref = format.anchorHref();
             }
         }
-        return found;
+        std::optional<std::pair<int, int>> chosen;
+        for (const auto &link : found) {
+            if (next && (offset < 0 || link.first >= offset))
+                return link;
+            if (!next && (offset < 0 || link.second <= offset))
+                chosen = link;
+        }
+        return chosen;
     }
+
+    bool m_moving = false;
 };
 
 } // namespace
@@ -139,8 +162,6 @@ HelpViewer::HelpViewer(QWidget *parent)
     // The keyboard moves a caret through the text, line by line, for a
     // reader to speak; Tab still goes from link to link.
     m_browser->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
-    connect(m_browser, &QTextBrowser::cursorPositionChanged, this, [this] { updateReadingFocus(m_browser); });
-    connect(m_browser, &QTextBrowser::selectionChanged, this, [this] { updateReadingFocus(m_browser); });
     // Links are followed here, so that outside addresses never load inside.
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);
