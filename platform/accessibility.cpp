@@ -315,7 +315,7 @@ public:
     bool stale = true;
 };
 
-// A read-only text (the help, a report's paragraph) as a document a reader
+// A text browser (the help) as a document a reader
 // walks with the caret: its characters, its lines as laid out, the caret
 // and selection, and its links and headings as children. A link selected
 // by Tab is the focused child.
@@ -661,8 +661,7 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     if (className == QLatin1String("CompanionWindow"))
         return new AccessibleCompanionWindow(static_cast<QWidget *>(object));
-    if (className == QLatin1String("QTextBrowser")
-        || (className == QLatin1String("QTextEdit") && static_cast<QTextEdit *>(object)->isReadOnly()))
+    if (className == QLatin1String("QTextBrowser"))
         return new AccessibleReadingText(static_cast<QTextEdit *>(object));
     return nullptr;
 }

@@ -9,7 +9,7 @@ class QTextEdit;
 // companion window (help, planning report) is a window.
 void installAccessibleInterfaces();
 
-// A read-only text edit or text browser is a document to a reader, which
+// A text browser is a read-only document to a reader, which
 // walks its laid-out lines with the caret and finds its links and headings
 // as its children. The text's owner calls this as the cursor moves and as
 // the text gains the focus: a link selected by Tab then takes the focus, and
