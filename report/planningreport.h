@@ -116,7 +116,7 @@ private:
     QTableView *m_methodsTable = nullptr;
     QPushButton *m_copyMethods = nullptr;
     QPushButton *m_saveMethods = nullptr;
-    QLabel *m_notes = nullptr;
+    QTextEdit *m_notes = nullptr;
     QLineEdit *m_errors = nullptr;
     QLineEdit *m_designEffects = nullptr;
     QLabel *m_errorsMessage = nullptr;
