@@ -52,16 +52,26 @@ void Announcer::replaceSilently(const QString &message)
     setAccessibleName(message);
 }
 
+void Announcer::announceNow(const QString &message)
+{
+    present(message);
+}
+
 void Announcer::fire()
+{
+    present(pending_);
+    emit announced(pending_);
+}
+
+void Announcer::present(const QString &message)
 {
     // A reader speaks a notification when it becomes showing.
     hide();
-    setAccessibleName(pending_);
-    show();
+    setAccessibleName(message);
+    QWidget::show();
     // Qt tells assistive technology of no tool tip that shows.
     if (isWindow() && QAccessible::isActive()) {
         QAccessibleEvent shown(this, QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&shown);
     }
-    emit announced(pending_);
 }

@@ -28,6 +28,9 @@ public:
 
     // Queues the message, replacing one that is still waiting.
     void announce(const QString &message);
+    // Announces the message at once, leaving a waiting message waiting:
+    // for what a reader must hear before what happens next.
+    void announceNow(const QString &message);
     // Drops a waiting message.
     void cancel() { timer_.stop(); }
     bool isPending() const { return timer_.isActive(); }
@@ -43,6 +46,7 @@ signals:
 
 private:
     void fire();
+    void present(const QString &message);
 
     QTimer timer_;
     QString pending_;

@@ -1,5 +1,7 @@
 #include "helpviewer.h"
 
+#include "accessibility.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
@@ -19,6 +21,9 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,7 +48,11 @@ bool isHandedToDesktop(const QUrl &url)
 class HelpBrowser : public QTextBrowser
 {
 public:
-    using QTextBrowser::QTextBrowser;
+    explicit HelpBrowser(QWidget *parent) : QTextBrowser(parent)
+    {
+        connect(this, &QTextBrowser::cursorPositionChanged, this, &HelpBrowser::cursorMoved);
+        connect(this, &QTextBrowser::selectionChanged, this, &HelpBrowser::cursorMoved);
+    }
 
     std::function<void(const QUrl &)> onBlocked;
 
@@ -60,25 +69,81 @@ public:
     }
 
 protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QTextBrowser::focusInEvent(event);
+        updateReadingFocus(this, ReadingFocus::Entered);
+    }
+
     // QTextBrowser moves from link to link only from a selected link, else
     // from the document's ends. After a topic link the cursor stands,
-    // unselected, at the topic: continue from there.
+    // unselected, at the topic, where a reader may have moved it since:
+    // continue from there. A reader is told of the link before QTextBrowser
+    // selects it (and marks it with its focus frame).
     bool focusNextPrevChild(bool next) override
     {
         const QTextCursor before = textCursor();
         const int at = before.position();
         const int end = document()->characterCount() - 1;
-        if (before.hasSelection() || (next ? at == 0 : at >= end))
-            return QTextBrowser::focusNextPrevChild(next);
-        QTextCursor from(document());
-        from.setPosition(next ? at - 1 : at);
-        from.setPosition(next ? at : at + 1, QTextCursor::KeepAnchor);
-        setTextCursor(from);
-        if (QTextBrowser::focusNextPrevChild(next))
-            return true;
-        setTextCursor(before);
-        return false;
+        const bool fromCaret = !before.hasSelection() && (next ? at > 0 : at < end);
+        m_moving = true;
+        if (fromCaret) {
+            QTextCursor from(document());
+            from.setPosition(next ? at - 1 : at);
+            from.setPosition(next ? at : at + 1, QTextCursor::KeepAnchor);
+            setTextCursor(from);
+        }
+        const int after = next ? textCursor().selectionEnd() : textCursor().selectionStart();
+        if (const auto link = linkFrom(next, fromCaret || before.hasSelection() ? after : -1))
+            focusReadingLink(this, link->first, link->second);
+        const bool moved = QTextBrowser::focusNextPrevChild(next);
+        if (!moved && fromCaret)
+            setTextCursor(before);
+        m_moving = false;
+        if (moved)
+            updateReadingFocus(this);
+        return moved;
     }
+
+private:
+    void cursorMoved()
+    {
+        if (!m_moving)
+            updateReadingFocus(this);
+    }
+
+    // The start and end of the next link from offset (or of the previous
+    // one), or from the document's start (end) when offset is -1. A link
+    // whose text changes format is one link.
+    std::optional<std::pair<int, int>> linkFrom(bool next, int offset) const
+    {
+        std::vector<std::pair<int, int>> found;
+        QString lastHref;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QTextCharFormat format = fragment.charFormat();
+                const int fragmentEnd = fragment.position() + fragment.length();
+                if (!format.isAnchor() || format.anchorHref().isEmpty())
+                    continue;
+                if (!found.empty() && found.back().second == fragment.position() && lastHref == format.anchorHref())
+                    found.back().second = fragmentEnd;
+                else
+                    found.emplace_back(fragment.position(), fragmentEnd);
+                lastHref = format.anchorHref();
+            }
+        }
+        std::optional<std::pair<int, int>> chosen;
+        for (const auto &link : found) {
+            if (next && (offset < 0 || link.first >= offset))
+                return link;
+            if (!next && (offset < 0 || link.second <= offset))
+                chosen = link;
+        }
+        return chosen;
+    }
+
+    bool m_moving = false;
 };
 
 } // namespace
@@ -94,6 +159,9 @@ HelpViewer::HelpViewer(QWidget *parent)
     m_browser = browser;
     m_browser->setObjectName(QStringLiteral("helpText"));
     m_browser->setAccessibleName(tr("Help text"));
+    // The keyboard moves a caret through the text, line by line, for a
+    // reader to speak; Tab still goes from link to link.
+    m_browser->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     // Links are followed here, so that outside addresses never load inside.
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);
@@ -155,11 +223,14 @@ HelpViewer::HelpViewer(QWidget *parent)
 
     m_findBar = new QWidget(this);
     m_findBar->setObjectName(QStringLiteral("findBar"));
+    m_findBar->setAccessibleName(tr("Find bar"));
     auto *findLabel = new QLabel(tr("Find:"), m_findBar);
     m_findEdit = new QLineEdit(m_findBar);
     m_findEdit->setObjectName(QStringLiteral("findEdit"));
     m_findEdit->setAccessibleName(tr("Find text"));
     m_findEdit->setClearButtonEnabled(true);
+    if (auto *clear = m_findEdit->findChild<QToolButton *>())
+        clear->setAccessibleName(tr("Clear find text"));
     m_findEdit->installEventFilter(this);
     findLabel->setBuddy(m_findEdit);
     auto *previous = makeButton(QStringLiteral("findPreviousButton"), tr("Previous"), QStyle::SP_ArrowUp,
@@ -171,6 +242,7 @@ HelpViewer::HelpViewer(QWidget *parent)
     close->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_findStatus = new QLabel(m_findBar);
     m_findStatus->setObjectName(QStringLiteral("findStatus"));
+    setFindStatus(QString());
     connect(previous, &QToolButton::clicked, this, &HelpViewer::findPrevious);
     connect(next, &QToolButton::clicked, this, &HelpViewer::findNext);
     connect(close, &QToolButton::clicked, this, &HelpViewer::closeFindBar);
@@ -200,8 +272,11 @@ HelpViewer::HelpViewer(QWidget *parent)
     setTabOrder(m_forward, m_contents);
     setTabOrder(m_contents, m_find);
     setTabOrder(m_find, m_close);
-    setTabOrder(m_close, m_browser);
-    setTabOrder(m_browser, m_findEdit);
+    setTabOrder(m_close, m_findEdit);
+    setTabOrder(m_findEdit, previous);
+    setTabOrder(previous, next);
+    setTabOrder(next, close);
+    setTabOrder(close, m_browser);
 
     resize(kPreferredSize);
     updateNavigation();
@@ -349,7 +424,7 @@ void HelpViewer::openFindBar()
 void HelpViewer::closeFindBar()
 {
     m_findBar->hide();
-    m_findStatus->clear();
+    setFindStatus(QString());
     m_browser->setFocus(Qt::OtherFocusReason);
 }
 
@@ -374,7 +449,7 @@ bool HelpViewer::findPrevious()
 bool HelpViewer::find(bool backward, bool fromSelectionStart)
 {
     const QString text = m_findEdit->text();
-    m_findStatus->clear();
+    setFindStatus(QString());
     if (text.isEmpty())
         return false;
 
@@ -394,12 +469,19 @@ bool HelpViewer::find(bool backward, bool fromSelectionStart)
     wrap.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
     m_browser->setTextCursor(wrap);
     if (m_browser->find(text, flags)) {
-        m_findStatus->setText(backward ? tr("Continued from the end") : tr("Continued from the start"));
+        setFindStatus(backward ? tr("Continued from the end") : tr("Continued from the start"));
         return true;
     }
     m_browser->setTextCursor(before);
-    m_findStatus->setText(tr("Not found"));
+    setFindStatus(tr("Not found"));
     return false;
+}
+
+void HelpViewer::setFindStatus(const QString &status)
+{
+    m_findStatus->setText(status);
+    // Named while it says nothing, and then by what it says.
+    m_findStatus->setAccessibleName(status.isEmpty() ? tr("Find status") : status);
 }
 
 bool HelpViewer::eventFilter(QObject *watched, QEvent *event)

@@ -70,6 +70,7 @@ private:
     void showMessage(const QString &helpFile, const QString &reason);
     void updateNavigation();
     bool find(bool backward, bool fromSelectionStart);
+    void setFindStatus(const QString &status);
 
     QTextBrowser *m_browser = nullptr;
     QToolButton *m_back = nullptr;

@@ -60,6 +60,27 @@ QLabel *makeText(const QString &name, const QString &accessibleName, QWidget *pa
     return label;
 }
 
+// Text a reader walks with the caret, line by line, drawn as a label is:
+// no frame, no background of its own, as tall as its text.
+QTextEdit *makeReadingText(const QString &name, const QString &accessibleName, QWidget *parent)
+{
+    auto *text = new QTextEdit(parent);
+    text->setObjectName(name);
+    text->setAccessibleName(accessibleName);
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setTabChangesFocus(true);
+    text->setFrameShape(QFrame::NoFrame);
+    text->viewport()->setAutoFillBackground(false);
+    text->document()->setDocumentMargin(0);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QObject::connect(text->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, text,
+                     [text](const QSizeF &size) { text->setFixedHeight(int(std::ceil(size.height()))); });
+    return text;
+}
+
 QLabel *makeHeading(const QString &text, QWidget *buddy, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -163,6 +184,7 @@ PlanningReport::PlanningReport(QWidget *parent)
     m_level = new QComboBox(content);
     m_level->setObjectName(QStringLiteral("levelCombo"));
     m_level->setAccessibleName(tr("Confidence level"));
+    m_level->view()->setAccessibleName(tr("Confidence levels"));
     for (const int level : calc::kLevels)
         m_level->addItem(QStringLiteral("%1%").arg(level), level);
     m_level->setCurrentIndex(m_level->findData(95));
@@ -208,7 +230,7 @@ PlanningReport::PlanningReport(QWidget *parent)
     m_saveMethods = makeButton(QStringLiteral("saveMethodsButton"), tr("Save table as C&SV\u2026"),
                                tr("Save the methods table as CSV"), content);
 
-    m_notes = makeText(QStringLiteral("notes"), tr("Notes"), content);
+    m_notes = makeReadingText(QStringLiteral("notes"), tr("Notes"), content);
 
     m_errors = new QLineEdit(content);
     m_errors->setObjectName(QStringLiteral("errorsEdit"));
@@ -743,7 +765,7 @@ void PlanningReport::showDetails()
     QStringList notes;
     for (const std::string &note : planNotes)
         notes << QString::fromStdString(note);
-    m_notes->setText(notes.isEmpty() ? tr("Nothing to note for these inputs.") : notes.join(QLatin1Char('\n')));
+    m_notes->setPlainText(notes.isEmpty() ? tr("Nothing to note for these inputs.") : notes.join(QLatin1Char('\n')));
     setParagraph(m_plan ? reporttext::methodsParagraph(*m_plan, m_inputs)
                         : reporttext::methodsParagraph(*m_personTimePlan, m_inputs));
 

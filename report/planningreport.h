@@ -137,7 +137,7 @@ private:
     QTableView *m_methodsTable = nullptr;
     QPushButton *m_copyMethods = nullptr;
     QPushButton *m_saveMethods = nullptr;
-    QLabel *m_notes = nullptr;
+    QTextEdit *m_notes = nullptr;
     QLineEdit *m_errors = nullptr;
     QLabel *m_errorsLabel = nullptr;
     QLineEdit *m_personTimes = nullptr;

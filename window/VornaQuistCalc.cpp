@@ -2,6 +2,7 @@
 
 #include "announcer.h"
 #include "application.h"
+#include "contextmenu.h"
 #include "calc/designeffect.h"
 #include "calc/samplesize.h"
 #include "editcombobox.h"
@@ -10,6 +11,7 @@
 #include "spinedit.h"
 #include "ui_VornaQuistCalc.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -202,12 +204,26 @@ void copyToClipboard(const QString &text)
 
 void TfrmVornaQuist::mnuCopyNClick()
 {
-    Application::guarded([this] { copyToClipboard(edtSampleSize->text()); });
+    Application::guarded([this] {
+        copyToClipboard(edtSampleSize->text());
+        confirmCopy(tr("Copied: N %1 %2"));
+    });
 }
 
 void TfrmVornaQuist::mnuCopyWithInputsClick()
 {
-    Application::guarded([] { copyToClipboard(resultWithInputs()); });
+    Application::guarded([this] {
+        copyToClipboard(resultWithInputs());
+        confirmCopy(tr("Copied with its inputs: N %1 %2"));
+    });
+}
+
+void TfrmVornaQuist::confirmCopy(const QString &message)
+{
+    // A copy shows nothing on the screen; a reader is told it happened.
+    const QString n = edtSampleSize->text();
+    if (!n.isEmpty())
+        announcer_->announce(message.arg(n, lblVornaQuistText->text()));
 }
 
 void TfrmVornaQuist::mnuPlanningReportClick()
@@ -250,7 +266,11 @@ void TfrmVornaQuist::contextMenuEvent(QContextMenuEvent *event)
     menu->addActions({mnuCopyN, mnuCopyWithInputs});
     menu->addSeparator();
     menu->addAction(mnuPlanningReport);
-    menu->popup(event->globalPos());
+    // Qt leaves a pop-up menu out of the windows it shows a reader, which
+    // therefore never says "menu": the notification does, before the entry.
+    if (QAccessible::isActive())
+        announcer_->announceNow(tr("Context menu"));
+    popupForReader(menu, event->globalPos());
     event->accept();
 }
 

@@ -94,6 +94,8 @@ private:
 
     void sampleSizeChanged(const QString &n);
     void failureReported(const QString &message);
+    // message holds %1 for N and %2 for its unit.
+    void confirmCopy(const QString &message);
 
     Announcer *announcer_ = nullptr;
     QPointer<PlanningReport> planningReport_;

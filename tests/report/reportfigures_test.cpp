@@ -113,7 +113,7 @@ private:
     {
         return report()->tableText(Table::Methods).section(QLatin1Char('\n'), 1)
                + report()->tableText(Table::Scenarios).section(QLatin1Char('\n'), 1)
-               + child<QLabel>("notes")->text() + report()->paragraph();
+               + child<QTextEdit>("notes")->toPlainText() + report()->paragraph();
     }
 
     void expectNoPlan(const QString &message)
@@ -124,7 +124,7 @@ private:
         QCOMPARE(report()->model(Table::Methods)->rowCount(), 0);
         QCOMPARE(report()->model(Table::Scenarios)->rowCount(), 0);
         QVERIFY(report()->paragraph().isEmpty());
-        QVERIFY(child<QLabel>("notes")->text().isEmpty());
+        QVERIFY(child<QTextEdit>("notes")->toPlainText().isEmpty());
         QVERIFY(!child<PlanPlot>("plot")->hasPlot());
         for (const char *button : {"copyMethodsButton", "saveMethodsButton", "copyScenariosButton",
                                    "saveScenariosButton", "savePngButton", "savePdfButton", "copyParagraphButton"})
@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(h_->cell(Table::Methods, 0, N), QStringLiteral("57624"));
         QVERIFY(report()->paragraph().contains(QStringLiteral("1 per 10000 per day")));
         QVERIFY(!report()->paragraph().contains(QStringLiteral("per 1000 per")));
-        QVERIFY(child<QLabel>("notes")->text().contains(QStringLiteral("fewer than 10")));
+        QVERIFY(child<QTextEdit>("notes")->toPlainText().contains(QStringLiteral("fewer than 10")));
         QVERIFY(report()->model(Table::Scenarios)->rowCount() > 0);
         QCOMPARE(h_->cell(Table::Scenarios, 0, 0).isEmpty(), false);
         QVERIFY(child<PlanPlot>("plot")->hasPlot());

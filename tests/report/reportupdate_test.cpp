@@ -67,7 +67,7 @@ private slots:
         QVERIFY(h_->settle());
         QVERIFY(child<QTextEdit>("paragraph")->toPlainText().contains(rate));
         QCOMPARE(child<QTextEdit>("paragraph")->toPlainText(), report()->paragraph());
-        QVERIFY(!child<QLabel>("notes")->text().isEmpty());
+        QVERIFY(!child<QTextEdit>("notes")->toPlainText().isEmpty());
         // The first row of the scenarios is the inputs' own error and design effect.
         QCOMPARE(h_->header(Table::Scenarios, 0, Qt::Vertical), QStringLiteral("\u00B1 1, design effect 1.0"));
         QCOMPARE(h_->cell(Table::Scenarios, 0, 0), n);
@@ -94,7 +94,7 @@ private slots:
     void steadyWhileTyping()
     {
         auto *table = child<QTableView>("methodsTable");
-        auto *notes = child<QLabel>("notes");
+        auto *notes = child<QTextEdit>("notes");
         const auto typeDenominator = [this](const QString &text) {
             h_->form->cboDenominator->setEditText(text);
             QVERIFY(h_->settle());

@@ -1,13 +1,16 @@
 // Copying N, alone or with its inputs, from every context menu that offers it.
 #include "VornaQuistCalc.h"
+#include "announcer.h"
 #include "application.h"
 #include "editcombobox.h"
 #include "messageboxwatcher.h"
 #include "spinbutton.h"
 #include "spinedit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -103,22 +106,23 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("n");
         QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("unitWord");
 
         QTest::newRow("defaults, on the N box")
             << "10000" << "day" << 0 << "edtSampleSize" << "38416"
-            << "N = 38416 person-days for 1 per 10000 per day ± 1 (95% confidence interval, design effect 1.0)";
+            << "N = 38416 person-days for 1 per 10000 per day ± 1 (95% confidence interval, design effect 1.0)" << "person-days";
         QTest::newRow("typed denominator stays as typed, with the N it gives")
             << "10,000" << "day" << 0 << "cboDenominator" << "38"
-            << "N = 38 person-days for 1 per 10,000 per day ± 1 (95% confidence interval, design effect 1.0)";
+            << "N = 38 person-days for 1 per 10,000 per day ± 1 (95% confidence interval, design effect 1.0)" << "person-days";
         QTest::newRow("week, on the window's background")
             << "10000" << "week" << 0 << "window" << "38416"
-            << "N = 38416 person-weeks for 1 per 10000 per week ± 1 (95% confidence interval, design effect 1.0)";
+            << "N = 38416 person-weeks for 1 per 10000 per week ± 1 (95% confidence interval, design effect 1.0)" << "person-weeks";
         QTest::newRow("design effect 9.5, in the events edit's menu")
             << "10000" << "month" << 17 << "spnEvents" << "364952"
-            << "N = 364952 person-months for 1 per 10000 per month ± 1 (95% confidence interval, design effect 9.5)";
+            << "N = 364952 person-months for 1 per 10000 per month ± 1 (95% confidence interval, design effect 9.5)" << "person-months";
         QTest::newRow("unit list's menu")
             << "100000" << "year" << 0 << "cboUnitTime" << "384160"
-            << "N = 384160 person-years for 1 per 100000 per year ± 1 (95% confidence interval, design effect 1.0)";
+            << "N = 384160 person-years for 1 per 100000 per year ± 1 (95% confidence interval, design effect 1.0)" << "person-years";
     }
 
     void copies()
@@ -129,6 +133,7 @@ private slots:
         QFETCH(QString, where);
         QFETCH(QString, n);
         QFETCH(QString, line);
+        QFETCH(QString, unitWord);
 
         form_->cboDenominator->setEditText(denominator);
         form_->cboUnitTime->setEditText(unit);
@@ -136,12 +141,24 @@ private slots:
             QTest::mouseClick(form_->SpnBtnDEF->upHalf(), Qt::LeftButton);
         QCOMPARE(form_->edtSampleSize->text(), n);
 
-        for (const auto &[text, expected] : {std::pair{kCopyN, n}, std::pair{kCopyWithInputs, line}}) {
+        // Each copy is confirmed to a reader, after the N announcements are done.
+        QTRY_VERIFY(!form_->announcer()->isPending());
+        const struct {
+            QString entry, copied, confirmation;
+        } cases[] = {
+            {kCopyN, n, QStringLiteral("Copied: N %1 %2").arg(n, unitWord)},
+            {kCopyWithInputs, line, QStringLiteral("Copied with its inputs: N %1 %2").arg(n, unitWord)},
+        };
+        for (const auto &c : cases) {
+            QSignalSpy announced(form_->announcer(), &Announcer::announced);
             QMenu *menu = openMenuByMouse(control(where));
             QVERIFY(menu);
-            QVERIFY(entry(menu, text) && entry(menu, text)->isEnabled());
-            choose(menu, text);
-            QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+            QVERIFY(entry(menu, c.entry) && entry(menu, c.entry)->isEnabled());
+            choose(menu, c.entry);
+            QCOMPARE(QGuiApplication::clipboard()->text(), c.copied);
+            QVERIFY(announced.wait(Announcer::kLongestMs * 2));
+            QCOMPARE(announced.size(), 1);
+            QCOMPARE(announced.at(0).at(0).toString(), c.confirmation);
         }
         QVERIFY(boxes_->seen().empty());
     }
@@ -215,6 +232,24 @@ private slots:
         QVERIFY(form_->btnHelp->hasFocus());
     }
 
+    // Without assistive technology the menu opens as it always has, with
+    // no entry current and nothing announced (the tests over AT-SPI hear
+    // what a reader gets).
+    void keyboardMenuWithoutAReader()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("windows"))
+            QSKIP("Windows itself turns Shift+F10 into a context-menu request");
+        QVERIFY(!QAccessible::isActive());
+        QTRY_VERIFY(!form_->announcer()->isPending());
+        const QString before = form_->announcer()->message();
+        form_->btnHelp->setFocus();
+        QTest::keyClick(form_->btnHelp, Qt::Key_F10, Qt::ShiftModifier);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->activeAction(), nullptr);
+        QCOMPARE(form_->announcer()->message(), before);
+    }
+
     void failedStateCopiesNothing_data()
     {
         QTest::addColumn<QString>("where");
@@ -238,6 +273,8 @@ private slots:
             action->trigger(); // even if reached some other way
         }
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left by another program"));
+        QVERIFY(!form_->announcer()->isPending());
+        QVERIFY(!form_->announcer()->message().startsWith(QStringLiteral("Copied")));
 
         // A good denominator again: the entries come back with the new N.
         menu->close();
