@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -148,12 +149,55 @@ private:
 
 } // namespace
 
+namespace {
+
+// A tool button with its text, icon, accessible name and, for a key, a
+// tooltip naming it.
+QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, QStyle::StandardPixmap icon,
+                        const QKeySequence &key, const QString &accessible)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAccessibleName(accessible);
+    if (!key.isEmpty())
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(accessible, key.toString(QKeySequence::NativeText)));
+    return button;
+}
+
+} // namespace
+
 HelpViewer::HelpViewer(QWidget *parent)
     : CompanionWindow(parent, kPreferredSize)
 {
-    setWindowTitle(tr("Vornaquist Help"));
+    // The program's name as the application knows it: this viewer serves any.
+    setWindowTitle(tr("%1 Help").arg(QGuiApplication::applicationDisplayName()));
     setObjectName(QStringLiteral("helpViewer"));
 
+    buildBrowser();
+    QLayout *toolbar = buildToolbar();
+    buildFindBar();
+    addShortcuts();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(toolbar);
+    layout->addWidget(m_browser, 1);
+    layout->addWidget(m_findBar);
+
+    // Toolbar, the find bar when it is open, then the text.
+    const QList<QWidget *> order{m_back, m_forward, m_contents, m_find, m_close,
+                                 m_findEdit, m_findPrevious, m_findNext, m_findClose, m_browser};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    resize(kPreferredSize);
+    updateNavigation();
+}
+
+void HelpViewer::buildBrowser()
+{
     auto *browser = new HelpBrowser(this);
     browser->onBlocked = [this](const QUrl &url) { emit resourceBlocked(url); };
     m_browser = browser;
@@ -168,36 +212,85 @@ HelpViewer::HelpViewer(QWidget *parent)
     connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpViewer::followLink);
     connect(m_browser, &QTextBrowser::historyChanged, this, &HelpViewer::updateNavigation);
     connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::moveCursorToTopic);
+}
 
-    auto makeButton = [this](const QString &name, const QString &text, QStyle::StandardPixmap icon,
-                             const QKeySequence &key, const QString &accessible) {
-        auto *button = new QToolButton(this);
-        button->setObjectName(name);
-        button->setText(text);
-        button->setIcon(style()->standardIcon(icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setAccessibleName(accessible);
-        if (!key.isEmpty())
-            button->setToolTip(QStringLiteral("%1 (%2)").arg(accessible, key.toString(QKeySequence::NativeText)));
-        return button;
-    };
-    m_back = makeButton(QStringLiteral("backButton"), tr("&Back"), QStyle::SP_ArrowBack,
+QLayout *HelpViewer::buildToolbar()
+{
+    m_back = toolButton(this, QStringLiteral("backButton"), tr("&Back"), QStyle::SP_ArrowBack,
                         QKeySequence(Qt::ALT | Qt::Key_Left), tr("Back"));
-    m_forward = makeButton(QStringLiteral("forwardButton"), tr("&Forward"), QStyle::SP_ArrowForward,
+    m_forward = toolButton(this, QStringLiteral("forwardButton"), tr("&Forward"), QStyle::SP_ArrowForward,
                            QKeySequence(Qt::ALT | Qt::Key_Right), tr("Forward"));
-    m_contents = makeButton(QStringLiteral("contentsButton"), tr("&Contents"), QStyle::SP_DirHomeIcon,
+    m_contents = toolButton(this, QStringLiteral("contentsButton"), tr("&Contents"), QStyle::SP_DirHomeIcon,
                             QKeySequence(Qt::ALT | Qt::Key_Home), tr("Contents"));
-    m_find = makeButton(QStringLiteral("findButton"), tr("Find"), QStyle::SP_FileDialogContentsView,
+    m_find = toolButton(this, QStringLiteral("findButton"), tr("Find"), QStyle::SP_FileDialogContentsView,
                         QKeySequence::Find, tr("Find"));
+    m_close = toolButton(this, QStringLiteral("closeButton"), tr("Close"), QStyle::SP_DialogCloseButton,
+                         QKeySequence(Qt::CTRL | Qt::Key_W), tr("Close help"));
     connect(m_back, &QToolButton::clicked, this, &HelpViewer::back);
     connect(m_forward, &QToolButton::clicked, this, &HelpViewer::forward);
     connect(m_contents, &QToolButton::clicked, this, &HelpViewer::contents);
     connect(m_find, &QToolButton::clicked, this, &HelpViewer::openFindBar);
-    m_close = makeButton(QStringLiteral("closeButton"), tr("Close"), QStyle::SP_DialogCloseButton,
-                         QKeySequence(Qt::CTRL | Qt::Key_W), tr("Close help"));
     connect(m_close, &QToolButton::clicked, this, &QWidget::close);
 
-    auto addShortcut = [this](const QList<QKeySequence> &keys, auto slot) {
+    auto *toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(0, 0, 0, 0);
+    toolbar->addWidget(m_back);
+    toolbar->addWidget(m_forward);
+    toolbar->addWidget(m_contents);
+    toolbar->addStretch();
+    toolbar->addWidget(m_find);
+    toolbar->addWidget(m_close);
+    return toolbar;
+}
+
+void HelpViewer::buildFindBar()
+{
+    m_findBar = new QWidget(this);
+    m_findBar->setObjectName(QStringLiteral("findBar"));
+    m_findBar->setAccessibleName(tr("Find bar"));
+    auto *findLabel = new QLabel(tr("Find:"), m_findBar);
+    m_findEdit = new QLineEdit(m_findBar);
+    m_findEdit->setObjectName(QStringLiteral("findEdit"));
+    m_findEdit->setAccessibleName(tr("Find text"));
+    m_findEdit->setClearButtonEnabled(true);
+    if (auto *clear = m_findEdit->findChild<QToolButton *>())
+        clear->setAccessibleName(tr("Clear find text"));
+    m_findEdit->installEventFilter(this);
+    findLabel->setBuddy(m_findEdit);
+    m_findPrevious = toolButton(this, QStringLiteral("findPreviousButton"), tr("Previous"), QStyle::SP_ArrowUp,
+                                QKeySequence::FindPrevious, tr("Find previous"));
+    m_findNext = toolButton(this, QStringLiteral("findNextButton"), tr("Next"), QStyle::SP_ArrowDown,
+                            QKeySequence::FindNext, tr("Find next"));
+    m_findClose = toolButton(this, QStringLiteral("findCloseButton"), QString(), QStyle::SP_DialogCloseButton,
+                             QKeySequence(Qt::Key_Escape), tr("Close find bar"));
+    m_findClose->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_findStatus = new QLabel(m_findBar);
+    m_findStatus->setObjectName(QStringLiteral("findStatus"));
+    setFindStatus(QString());
+    connect(m_findPrevious, &QToolButton::clicked, this, &HelpViewer::findPrevious);
+    connect(m_findNext, &QToolButton::clicked, this, &HelpViewer::findNext);
+    connect(m_findClose, &QToolButton::clicked, this, &HelpViewer::closeFindBar);
+    connect(m_findEdit, &QLineEdit::textEdited, this, [this] { find(false, true); });
+    auto *findLayout = new QHBoxLayout(m_findBar);
+    findLayout->setContentsMargins(0, 0, 0, 0);
+    findLayout->addWidget(findLabel);
+    findLayout->addWidget(m_findEdit, 1);
+    findLayout->addWidget(m_findPrevious);
+    findLayout->addWidget(m_findNext);
+    findLayout->addWidget(m_findStatus);
+    findLayout->addWidget(m_findClose);
+    m_findBar->hide();
+    // Escape closes the bar wherever the focus is inside it.
+    auto *escape = new QAction(m_findBar);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QAction::triggered, this, &HelpViewer::closeFindBar);
+    m_findBar->addAction(escape);
+}
+
+void HelpViewer::addShortcuts()
+{
+    const auto addShortcut = [this](const QList<QKeySequence> &keys, auto slot) {
         auto *action = new QAction(this);
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
@@ -211,75 +304,6 @@ HelpViewer::HelpViewer(QWidget *parent)
     addShortcut(QKeySequence::keyBindings(QKeySequence::FindNext), &HelpViewer::findNext);
     addShortcut(QKeySequence::keyBindings(QKeySequence::FindPrevious), &HelpViewer::findPrevious);
     addShortcut({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)}, &QWidget::close);
-
-    auto *toolbar = new QHBoxLayout;
-    toolbar->setContentsMargins(0, 0, 0, 0);
-    toolbar->addWidget(m_back);
-    toolbar->addWidget(m_forward);
-    toolbar->addWidget(m_contents);
-    toolbar->addStretch();
-    toolbar->addWidget(m_find);
-    toolbar->addWidget(m_close);
-
-    m_findBar = new QWidget(this);
-    m_findBar->setObjectName(QStringLiteral("findBar"));
-    m_findBar->setAccessibleName(tr("Find bar"));
-    auto *findLabel = new QLabel(tr("Find:"), m_findBar);
-    m_findEdit = new QLineEdit(m_findBar);
-    m_findEdit->setObjectName(QStringLiteral("findEdit"));
-    m_findEdit->setAccessibleName(tr("Find text"));
-    m_findEdit->setClearButtonEnabled(true);
-    if (auto *clear = m_findEdit->findChild<QToolButton *>())
-        clear->setAccessibleName(tr("Clear find text"));
-    m_findEdit->installEventFilter(this);
-    findLabel->setBuddy(m_findEdit);
-    auto *previous = makeButton(QStringLiteral("findPreviousButton"), tr("Previous"), QStyle::SP_ArrowUp,
-                                QKeySequence::FindPrevious, tr("Find previous"));
-    auto *next = makeButton(QStringLiteral("findNextButton"), tr("Next"), QStyle::SP_ArrowDown,
-                            QKeySequence::FindNext, tr("Find next"));
-    auto *close = makeButton(QStringLiteral("findCloseButton"), QString(), QStyle::SP_DialogCloseButton,
-                             QKeySequence(Qt::Key_Escape), tr("Close find bar"));
-    close->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_findStatus = new QLabel(m_findBar);
-    m_findStatus->setObjectName(QStringLiteral("findStatus"));
-    setFindStatus(QString());
-    connect(previous, &QToolButton::clicked, this, &HelpViewer::findPrevious);
-    connect(next, &QToolButton::clicked, this, &HelpViewer::findNext);
-    connect(close, &QToolButton::clicked, this, &HelpViewer::closeFindBar);
-    connect(m_findEdit, &QLineEdit::textEdited, this, [this] { find(false, true); });
-    auto *findLayout = new QHBoxLayout(m_findBar);
-    findLayout->setContentsMargins(0, 0, 0, 0);
-    findLayout->addWidget(findLabel);
-    findLayout->addWidget(m_findEdit, 1);
-    findLayout->addWidget(previous);
-    findLayout->addWidget(next);
-    findLayout->addWidget(m_findStatus);
-    findLayout->addWidget(close);
-    m_findBar->hide();
-    // Escape closes the bar wherever the focus is inside it.
-    auto *escape = new QAction(m_findBar);
-    escape->setShortcut(QKeySequence(Qt::Key_Escape));
-    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QAction::triggered, this, &HelpViewer::closeFindBar);
-    m_findBar->addAction(escape);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(toolbar);
-    layout->addWidget(m_browser, 1);
-    layout->addWidget(m_findBar);
-
-    setTabOrder(m_back, m_forward);
-    setTabOrder(m_forward, m_contents);
-    setTabOrder(m_contents, m_find);
-    setTabOrder(m_find, m_close);
-    setTabOrder(m_close, m_findEdit);
-    setTabOrder(m_findEdit, previous);
-    setTabOrder(previous, next);
-    setTabOrder(next, close);
-    setTabOrder(close, m_browser);
-
-    resize(kPreferredSize);
-    updateNavigation();
 }
 
 void HelpViewer::showContents(const QString &helpFile)

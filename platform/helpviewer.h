@@ -12,6 +12,7 @@
 #include <QUrl>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QTextBrowser;
 class QToolButton;
@@ -21,10 +22,11 @@ class HelpViewer : public CompanionWindow
     Q_OBJECT
 
 public:
-    // Always its own top-level window, also when given a parent; the parent
-    // owns it, and it opens beside the parent's window, clear of the
-    // parent's other companion windows. Escape (with the find bar closed),
-    // Ctrl+W and its Close button close it, with or without a window manager.
+    // Always its own top-level window, also when given a parent: the parent
+    // is its owner window, which owns it; it opens beside the owner window,
+    // clear of the owner's other companion windows, and is titled after the
+    // application's display name. Escape (with the find bar closed), Ctrl+W
+    // and its Close button close it, with or without a window manager.
     explicit HelpViewer(QWidget *parent = nullptr);
 
     // The size the viewer asks for.
@@ -65,6 +67,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void buildBrowser();
+    QLayout *buildToolbar();
+    void buildFindBar();
+    void addShortcuts();
     void followLink(const QUrl &url);
     void moveCursorToTopic(const QUrl &url);
     void showMessage(const QString &helpFile, const QString &reason);
@@ -80,6 +86,9 @@ private:
     QToolButton *m_close = nullptr;
     QWidget *m_findBar = nullptr;
     QLineEdit *m_findEdit = nullptr;
+    QToolButton *m_findPrevious = nullptr;
+    QToolButton *m_findNext = nullptr;
+    QToolButton *m_findClose = nullptr;
     QLabel *m_findStatus = nullptr;
 
     QUrl m_contentsUrl;
