@@ -280,12 +280,9 @@ qreal snap(qreal v)
     return std::floor(v) + 0.5;
 }
 
-// The ticks of a logarithmic axis from 10^lo to 10^hi (lo < hi, exponents)
-// over `length` painter units: a tick at every decade, labelled every 1st,
-// 2nd, 3rd, 5th, ... so that each labelled decade has `decadeRoom` along the
-// axis; minor ticks at 2..9 when a decade is 24 units long, labelled at 2 and
-// 5 when the step from 1 to 2 has `twoFiveRoom`. Levels are exponents.
-struct LogTick
+// A tick at a level along its axis: the value on a linear axis, the exponent
+// of ten on a logarithmic one.
+struct AxisTick
 {
     double level;
     QString label;
@@ -293,8 +290,21 @@ struct LogTick
     bool named;
 };
 
-QList<LogTick> logTicks(double lo, double hi, qreal length, qreal decadeRoom, qreal twoFiveRoom, qreal u,
-                        const QLocale &loc)
+// An axis's ends (levels, like its ticks) and its ticks.
+struct Axis
+{
+    double lo = 0;
+    double hi = 1;
+    QList<AxisTick> ticks;
+};
+
+// The ticks of a logarithmic axis from 10^lo to 10^hi (lo < hi, exponents)
+// over `length` painter units: a tick at every decade, labelled every 1st,
+// 2nd, 3rd, 5th, ... so that each labelled decade has `decadeRoom` along the
+// axis; minor ticks at 2..9 when a decade is 24 units long, labelled at 2 and
+// 5 when the step from 1 to 2 has `twoFiveRoom`.
+QList<AxisTick> logTicks(double lo, double hi, qreal length, qreal decadeRoom, qreal twoFiveRoom, qreal u,
+                         const QLocale &loc)
 {
     constexpr double kSlack = 1e-9;
     const qreal decade = length / (hi - lo);
@@ -306,7 +316,7 @@ QList<LogTick> logTicks(double lo, double hi, qreal length, qreal decadeRoom, qr
     }
     const bool minor = decade >= 24 * u;
     const bool labelTwoFive = decade * std::log10(2.0) >= twoFiveRoom;
-    QList<LogTick> ticks;
+    QList<AxisTick> ticks;
     for (int k = int(std::floor(lo)); k <= int(std::floor(hi + kSlack)); ++k) {
         const bool named = ((k % every) + every) % every == 0;
         if (k >= lo - kSlack && (named || decade >= 4 * u))
@@ -322,29 +332,104 @@ QList<LogTick> logTicks(double lo, double hi, qreal length, qreal decadeRoom, qr
     return ticks;
 }
 
-int labelledCount(const QList<LogTick> &ticks)
+int labelledCount(const QList<AxisTick> &ticks)
 {
-    return int(std::count_if(ticks.begin(), ticks.end(), [](const LogTick &t) { return t.named; }));
+    return int(std::count_if(ticks.begin(), ticks.end(), [](const AxisTick &t) { return t.named; }));
 }
 
-// The decades around [dlo, dhi] (exponents), one more either side of a
-// single power of ten; each end kept at the data when the next decade lies
-// further than kEndReach of the range.
-void logEnds(double dlo, double dhi, bool single, double &lo, double &hi, double &nearLo, double &nearHi)
+qreal widestLabel(const QList<AxisTick> &ticks, const QFontMetricsF &fm)
 {
-    lo = std::floor(dlo);
-    hi = std::ceil(dhi);
-    if (lo == hi) {
-        --lo;
-        ++hi;
+    qreal widest = 0;
+    for (const AxisTick &tick : ticks)
+        widest = std::max(widest, fm.horizontalAdvance(tick.label));
+    return widest;
+}
+
+// The ends of a logarithmic axis, as exponents: the decades around the data
+// (lo, hi) and, where the data's ends are kept, the ends near it.
+struct Decades
+{
+    double lo;
+    double hi;
+    double nearLo;
+    double nearHi;
+};
+
+// The decades around the data's [min, max] (both > 0), one more either side
+// of a single power of ten; each end kept at the data when the next decade
+// lies further than kEndReach of the range.
+Decades logEnds(double min, double max)
+{
+    const double dlo = std::log10(min);
+    const double dhi = std::log10(max);
+    const bool single = !(min < max);
+    Decades d{std::floor(dlo), std::ceil(dhi), 0, 0};
+    if (d.lo == d.hi) {
+        --d.lo;
+        ++d.hi;
     }
-    nearLo = lo;
-    nearHi = hi;
+    d.nearLo = d.lo;
+    d.nearHi = d.hi;
     if (!single) {
         const double reach = (dhi - dlo) * kEndReach;
-        nearLo = dlo - lo <= reach ? lo : dlo;
-        nearHi = hi - dhi <= reach ? hi : dhi;
+        d.nearLo = dlo - d.lo <= reach ? d.lo : dlo;
+        d.nearHi = d.hi - dhi <= reach ? d.hi : dhi;
     }
+    return d;
+}
+
+// A logarithmic axis: ends near the data, or the decades around it when
+// fewer than two labels would show there.
+Axis logAxis(const Decades &d, qreal length, qreal decadeRoom, qreal twoFiveRoom, qreal u, const QLocale &loc)
+{
+    Axis axis{d.nearLo, d.nearHi, logTicks(d.nearLo, d.nearHi, length, decadeRoom, twoFiveRoom, u, loc)};
+    if (labelledCount(axis.ticks) < 2)
+        axis = {d.lo, d.hi, logTicks(d.lo, d.hi, length, decadeRoom, twoFiveRoom, u, loc)};
+    return axis;
+}
+
+// A linear axis over the data's [min, max] with at most maxIntervals steps,
+// every tick labelled and on the grid.
+Axis linearAxis(double min, double max, int maxIntervals, const QLocale &loc)
+{
+    Axis axis;
+    const QList<double> ticks = axisTicks(min, max, maxIntervals, axis.lo, axis.hi);
+    const QStringList labels = linearLabels(ticks, loc);
+    for (int i = 0; i < ticks.size(); ++i)
+        axis.ticks.append({ticks[i], labels[i], true, true});
+    return axis;
+}
+
+// Side by side, x labels need their widths apart: fewer ticks until every
+// label has room.
+Axis linearXAxis(double min, double max, qreal width, const QFontMetricsF &tfm, const QLocale &loc, qreal u)
+{
+    int maxIntervals = std::max(1, int(width / (tfm.horizontalAdvance(QStringLiteral("0000")) + 12 * u)));
+    for (;;) {
+        Axis axis = linearAxis(min, max, maxIntervals, loc);
+        const QList<AxisTick> &ticks = axis.ticks;
+        if (ticks.size() < 2 || maxIntervals <= 1
+            || width * (ticks[1].level - ticks[0].level) / (axis.hi - axis.lo) >= widestLabel(ticks, tfm) + 12 * u)
+            return axis;
+        maxIntervals = std::min(maxIntervals - 1, int(ticks.size()) - 1);
+    }
+}
+
+// Decades labelled as far apart as the widest label they could have needs.
+Axis logXAxis(double min, double max, qreal width, const QFontMetricsF &tfm, const QLocale &loc, qreal u)
+{
+    const Decades d = logEnds(min, max);
+    qreal decadeRoom = 0, twoFiveRoom = 0;
+    for (int k = int(d.lo) - 1; k <= int(d.hi) + 1; ++k) {
+        decadeRoom = std::max(decadeRoom, tfm.horizontalAdvance(PlanPlot::decadeLabel(k, loc)));
+        twoFiveRoom = std::max(twoFiveRoom, tfm.horizontalAdvance(minorLabel(5, k, loc)));
+    }
+    return logAxis(d, width, decadeRoom + 12 * u, twoFiveRoom + 12 * u, u, loc);
+}
+
+bool finite(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
 QAccessibleInterface *chartFactory(const QString &className, QObject *object)
@@ -391,6 +476,37 @@ struct PlanPlot::Layout
     qreal mapXLevel(double v) const { return plot.left() + (v - x0) / (x1 - x0) * plot.width(); }
     qreal mapY(double y) const { return mapLevel(log ? std::log10(y) : y); }
     qreal mapLevel(double v) const { return plot.bottom() - (v - y0) / (y1 - y0) * plot.height(); }
+    QPointF map(QPointF p) const { return {mapX(p.x()), mapY(p.y())}; }
+    // The axes' lines lie outside the plot area, whose edges are the data's ends.
+    qreal axisX() const { return plot.left() - 0.5 * u; }
+    qreal axisY() const { return plot.bottom() + 0.5 * u; }
+};
+
+// What the axes must reach: the drawable curve points and the marker.
+struct PlanPlot::Extent
+{
+    double xmin = std::numeric_limits<double>::infinity();
+    double xmax = -xmin;
+    double ymin = xmin;
+    double ymax = -xmin;
+    // Per series: whether it has a drawable point (and so a legend entry).
+    QList<bool> shown;
+    bool marked = false;
+
+    void take(QPointF p)
+    {
+        xmin = std::min(xmin, p.x());
+        xmax = std::max(xmax, p.x());
+        ymin = std::min(ymin, p.y());
+        ymax = std::max(ymax, p.y());
+    }
+};
+
+// Entries' boxes are relative to the row's left until placeLegend.
+struct PlanPlot::LegendRow
+{
+    QList<Layout::Entry> entries;
+    qreal width = 0;
 };
 
 PlanPlot::PlanPlot(QWidget *parent)
@@ -530,6 +646,23 @@ QString PlanPlot::decadeLabel(int exponent, const QLocale &locale)
     return powerOfTen(exponent);
 }
 
+PlanPlot::Extent PlanPlot::extent() const
+{
+    Extent data;
+    data.shown.fill(false, m_series.size());
+    for (int i = 0; i < m_series.size(); ++i)
+        for (const QPointF &p : m_series[i].points)
+            if (drawable(p)) {
+                data.take(p);
+                data.shown[i] = true;
+            }
+    // The marker alone makes no plot.
+    data.marked = m_marker && drawable(*m_marker) && data.shown.contains(true);
+    if (data.marked)
+        data.take(*m_marker);
+    return data;
+}
+
 PlanPlot::Layout PlanPlot::layout(const QRect &target, const QPaintDevice *device) const
 {
     Layout l;
@@ -542,26 +675,9 @@ PlanPlot::Layout PlanPlot::layout(const QRect &target, const QPaintDevice *devic
     l.tickFont.setPointSizeF(l.font.pointSizeF() * 0.9);
     l.log = m_logY;
     l.logX = m_logX;
-
-    double xmin = std::numeric_limits<double>::infinity(), xmax = -xmin, ymin = xmin, ymax = -xmin;
-    const auto take = [&](QPointF p) {
-        xmin = std::min(xmin, p.x());
-        xmax = std::max(xmax, p.x());
-        ymin = std::min(ymin, p.y());
-        ymax = std::max(ymax, p.y());
-    };
-    QList<bool> shown(m_series.size(), false);
-    for (int i = 0; i < m_series.size(); ++i)
-        for (const QPointF &p : m_series[i].points)
-            if (drawable(p)) {
-                take(p);
-                shown[i] = true;
-            }
-    if (!shown.contains(true))
+    const Extent data = extent();
+    if (!data.shown.contains(true))
         return l;
-    const bool marked = m_marker && drawable(*m_marker);
-    if (marked)
-        take(*m_marker);
     l.valid = true;
 
     const QFontMetricsF fm(l.font, device);
@@ -572,144 +688,109 @@ PlanPlot::Layout PlanPlot::layout(const QRect &target, const QPaintDevice *devic
     const qreal lineH = fm.height();
     const qreal tickH = tfm.height();
 
-    // Legend rows, flowed over the whole width.
-    struct Row
-    {
-        QList<Layout::Entry> entries;
-        qreal width = 0;
-    };
-    QList<Row> rows;
-    const qreal avail = std::max<qreal>(t.width() - 2 * pad, 1);
-    const qreal sample = (kSampleWidth + kSampleGap) * u;
-    const auto addEntry = [&](int series, const QString &text) {
-        const QString shownText = fm.elidedText(text, Qt::ElideRight, std::max<qreal>(avail - sample, 0));
-        const qreal width = sample + fm.horizontalAdvance(shownText);
-        if (rows.isEmpty() || rows.last().width + kEntryGap * u + width > avail)
-            rows.append(Row{});
-        Row &row = rows.last();
-        if (!row.entries.isEmpty())
-            row.width += kEntryGap * u;
-        row.entries.append({series, shownText, QRectF(row.width, 0, width, 0)});
-        row.width += width;
-    };
-    for (int i = 0; i < m_series.size(); ++i)
-        if (shown[i] && !m_series[i].name.isEmpty())
-            addEntry(i, m_series[i].name);
-    if (marked && !m_markerLabel.isEmpty())
-        addEntry(-1, m_markerLabel);
+    const QList<LegendRow> rows = legendRows(data, fm, std::max<qreal>(t.width() - 2 * pad, 1), u);
     const qreal rowH = std::max(lineH, 2 * kRingRadius * u + 2 * u);
     const qreal rowGap = 3 * u;
-    const qreal legendH = rows.isEmpty() ? 0 : rows.size() * rowH + (rows.size() - 1) * rowGap;
-    l.legendHeight = legendH;
+    l.legendHeight = rows.isEmpty() ? 0 : rows.size() * rowH + (rows.size() - 1) * rowGap;
 
     // Top and bottom first: the y labels' density depends on the height,
     // and the left margin on the y labels.
-    const qreal top = std::ceil(t.top() + pad + (legendH > 0 ? legendH + kLegendGap * u : 0) + tickH / 2);
+    const qreal top =
+        std::ceil(t.top() + pad + (l.legendHeight > 0 ? l.legendHeight + kLegendGap * u : 0) + tickH / 2);
     const qreal bottom = std::floor(t.bottom() - pad - (m_xTitle.isEmpty() ? 0 : lineH + kLabelGap * u) - tickH
                                     - (kMajorTick + kLabelGap + 1) * u);
-    const qreal plotH = std::max<qreal>(bottom - top, 1);
-    l.plot = QRectF(t.left(), top, 1, plotH);
-
-    if (m_logY) {
-        // Fills the ticks; returns how many are labelled.
-        const auto placeY = [&](double lo, double hi) {
-            l.yTicks.clear();
-            l.y0 = lo;
-            l.y1 = hi;
-            const QList<LogTick> ticks = logTicks(lo, hi, plotH, 1.5 * tickH, 1.5 * tickH, u, loc);
-            for (const LogTick &tick : ticks)
-                l.yTicks.append({l.mapLevel(tick.level), tick.label, tick.major, tick.named});
-            return labelledCount(ticks);
-        };
-        double lo, hi, nearLo, nearHi;
-        logEnds(std::log10(ymin), std::log10(ymax), !(ymin < ymax), lo, hi, nearLo, nearHi);
-        if (placeY(nearLo, nearHi) < 2)
-            placeY(lo, hi);
-    } else {
-        double lo = 0, hi = 0;
-        const QList<double> ticks =
-            axisTicks(ymin, ymax, std::max(1, int(plotH / (2.5 * tickH))), lo, hi);
-        l.y0 = lo;
-        l.y1 = hi;
-        const QStringList labels = linearLabels(ticks, loc);
-        for (int i = 0; i < ticks.size(); ++i)
-            l.yTicks.append({l.mapLevel(ticks[i]), labels[i], true, true});
-    }
-    qreal yLabelW = 0;
-    for (const Layout::Tick &tick : l.yTicks)
-        yLabelW = std::max(yLabelW, tfm.horizontalAdvance(tick.label));
+    l.plot = QRectF(t.left(), top, 1, std::max<qreal>(bottom - top, 1));
+    const qreal yLabelW = placeYAxis(l, data, tfm, loc);
     const qreal left = std::ceil(t.left() + pad + (m_yTitle.isEmpty() ? 0 : lineH + kTitleGap * u) + yLabelW
                                  + (kLabelGap + kMajorTick + 1) * u);
-
-    QList<LogTick> xticks;
-    // Fewer ticks until every label has room.
-    const auto placeLinearX = [&](qreal width) {
-        int maxIntervals = std::max(1, int(width / (tfm.horizontalAdvance(QStringLiteral("0000")) + 12 * u)));
-        for (;;) {
-            const QList<double> ticks = axisTicks(xmin, xmax, maxIntervals, l.x0, l.x1);
-            const QStringList labels = linearLabels(ticks, loc);
-            qreal widest = 0;
-            for (const QString &label : labels)
-                widest = std::max(widest, tfm.horizontalAdvance(label));
-            if (ticks.size() < 2 || maxIntervals <= 1
-                || width * (ticks[1] - ticks[0]) / (l.x1 - l.x0) >= widest + 12 * u) {
-                xticks.clear();
-                for (int i = 0; i < ticks.size(); ++i)
-                    xticks.append({ticks[i], labels[i], true, true});
-                return widest;
-            }
-            maxIntervals = std::min(maxIntervals - 1, int(ticks.size()) - 1);
-        }
-    };
-    // Decades labelled as far apart as their widest label needs.
-    const auto placeLogX = [&](qreal width) {
-        double lo, hi, nearLo, nearHi;
-        logEnds(std::log10(xmin), std::log10(xmax), !(xmin < xmax), lo, hi, nearLo, nearHi);
-        qreal decadeRoom = 0, twoFiveRoom = 0;
-        for (int k = int(lo) - 1; k <= int(hi) + 1; ++k) {
-            decadeRoom = std::max(decadeRoom, tfm.horizontalAdvance(decadeLabel(k, loc)));
-            twoFiveRoom = std::max(twoFiveRoom, tfm.horizontalAdvance(minorLabel(5, k, loc)));
-        }
-        decadeRoom += 12 * u;
-        twoFiveRoom += 12 * u;
-        const auto place = [&](double a, double b) {
-            l.x0 = a;
-            l.x1 = b;
-            xticks = logTicks(a, b, width, decadeRoom, twoFiveRoom, u, loc);
-            return labelledCount(xticks);
-        };
-        if (place(nearLo, nearHi) < 2)
-            place(lo, hi);
-        qreal widest = 0;
-        for (const LogTick &tick : xticks)
-            widest = std::max(widest, tfm.horizontalAdvance(tick.label));
-        return widest;
-    };
-    const auto placeX = [&](qreal width) { return m_logX ? placeLogX(width) : placeLinearX(width); };
-    // A label is centred on its tick, the last one maybe on the right end:
-    // leave half of the widest room.
-    const qreal widest = placeX(t.right() - pad - 2 * lineH - left);
-    const qreal right = std::floor(t.right() - std::max(pad, widest / 2 + 2 * u));
-    placeX(right - left);
-    l.plot = QRectF(left, top, std::max<qreal>(right - left, 1), plotH);
-    for (const LogTick &tick : xticks)
-        l.xTicks.append({l.mapXLevel(tick.level), tick.label, tick.major, tick.named});
-    l.xLabelTop = l.plot.bottom() + (1 + kMajorTick + kLabelGap) * u;
-
-    // Each legend row centred over the plot area, within the target.
-    qreal y = t.top() + pad;
-    for (const Row &row : rows) {
-        const qreal x = std::clamp(l.plot.center().x() - row.width / 2, t.left() + pad,
-                                   std::max(t.left() + pad, t.right() - pad - row.width));
-        for (Layout::Entry entry : row.entries) {
-            entry.box = QRectF(x + entry.box.left(), y, entry.box.width(), rowH);
-            l.legend.append(entry);
-        }
-        y += rowH + rowGap;
-    }
+    placeXAxis(l, data, left, t.right(), 2 * lineH, tfm, loc);
+    placeLegend(l, rows, t, rowH, rowGap);
     return l;
 }
 
+// The legend's entries flowed into rows of at most `width`: a series with a
+// drawable point and a name, then the marker with a label. A text too long
+// for a row of its own is elided.
+QList<PlanPlot::LegendRow> PlanPlot::legendRows(const Extent &data, const QFontMetricsF &fm, qreal width,
+                                                qreal u) const
+{
+    QList<LegendRow> rows;
+    const qreal sample = (kSampleWidth + kSampleGap) * u;
+    const auto addEntry = [&](int series, const QString &text) {
+        const QString shownText = fm.elidedText(text, Qt::ElideRight, std::max<qreal>(width - sample, 0));
+        const qreal entryWidth = sample + fm.horizontalAdvance(shownText);
+        if (rows.isEmpty() || rows.last().width + kEntryGap * u + entryWidth > width)
+            rows.append(LegendRow{});
+        LegendRow &row = rows.last();
+        if (!row.entries.isEmpty())
+            row.width += kEntryGap * u;
+        row.entries.append({series, shownText, QRectF(row.width, 0, entryWidth, 0)});
+        row.width += entryWidth;
+    };
+    for (int i = 0; i < m_series.size(); ++i)
+        if (data.shown[i] && !m_series[i].name.isEmpty())
+            addEntry(i, m_series[i].name);
+    if (data.marked && !m_markerLabel.isEmpty())
+        addEntry(-1, m_markerLabel);
+    return rows;
+}
+
+// The y axis over the plot area's top and height (set before), labels a
+// line and a half apart. Returns the widest label's width, which sets the
+// left margin.
+qreal PlanPlot::placeYAxis(Layout &l, const Extent &data, const QFontMetricsF &tfm, const QLocale &loc)
+{
+    const qreal plotH = l.plot.height();
+    const qreal tickH = tfm.height();
+    const Axis axis = l.log ? logAxis(logEnds(data.ymin, data.ymax), plotH, 1.5 * tickH, 1.5 * tickH, l.u, loc)
+                            : linearAxis(data.ymin, data.ymax, std::max(1, int(plotH / (2.5 * tickH))), loc);
+    l.y0 = axis.lo;
+    l.y1 = axis.hi;
+    for (const AxisTick &tick : axis.ticks)
+        l.yTicks.append({l.mapLevel(tick.level), tick.label, tick.major, tick.named});
+    return widestLabel(axis.ticks, tfm);
+}
+
+// The x axis and the plot area's width, from `left` towards `end`. A label
+// is centred on its tick, the last one maybe on the right end, so the right
+// margin is half of the widest label: the axis is placed once with a margin
+// of `guess` to learn that label, then again over the width that is left.
+void PlanPlot::placeXAxis(Layout &l, const Extent &data, qreal left, qreal end, qreal guess,
+                          const QFontMetricsF &tfm, const QLocale &loc)
+{
+    const qreal u = l.u;
+    const qreal pad = kPad * u;
+    const auto place = [&](qreal width) {
+        return l.logX ? logXAxis(data.xmin, data.xmax, width, tfm, loc, u)
+                      : linearXAxis(data.xmin, data.xmax, width, tfm, loc, u);
+    };
+    const qreal widest = widestLabel(place(end - pad - guess - left).ticks, tfm);
+    const qreal right = std::floor(end - std::max(pad, widest / 2 + 2 * u));
+    const Axis axis = place(right - left);
+    l.x0 = axis.lo;
+    l.x1 = axis.hi;
+    l.plot = QRectF(left, l.plot.top(), std::max<qreal>(right - left, 1), l.plot.height());
+    for (const AxisTick &tick : axis.ticks)
+        l.xTicks.append({l.mapXLevel(tick.level), tick.label, tick.major, tick.named});
+    l.xLabelTop = l.plot.bottom() + (1 + kMajorTick + kLabelGap) * u;
+}
+
+// Each legend row centred over the plot area, within the target.
+void PlanPlot::placeLegend(Layout &l, const QList<LegendRow> &rows, const QRectF &target, qreal rowHeight,
+                           qreal rowGap)
+{
+    const qreal pad = kPad * l.u;
+    qreal y = target.top() + pad;
+    for (const LegendRow &row : rows) {
+        const qreal x = std::clamp(l.plot.center().x() - row.width / 2, target.left() + pad,
+                                   std::max(target.left() + pad, target.right() - pad - row.width));
+        for (Layout::Entry entry : row.entries) {
+            entry.box = QRectF(x + entry.box.left(), y, entry.box.width(), rowHeight);
+            l.legend.append(entry);
+        }
+        y += rowHeight + rowGap;
+    }
+}
 void PlanPlot::render(QPainter *painter, const QRect &target) const
 {
     painter->save();
@@ -720,22 +801,31 @@ void PlanPlot::render(QPainter *painter, const QRect &target) const
     painter->setRenderHint(QPainter::TextAntialiasing, true);
 
     const Layout l = layout(target, painter->device());
-    const qreal u = l.u;
     if (!l.valid) {
         if (!m_placeholder.isEmpty()) {
+            const qreal pad = kPad * l.u;
             painter->setFont(l.font);
             painter->setPen(ink);
-            painter->drawText(QRectF(target).adjusted(kPad * u, kPad * u, -kPad * u, -kPad * u),
-                              Qt::AlignCenter | Qt::TextWordWrap, m_placeholder);
+            painter->drawText(QRectF(target).adjusted(pad, pad, -pad, -pad), Qt::AlignCenter | Qt::TextWordWrap,
+                              m_placeholder);
         }
         painter->restore();
         return;
     }
-    const QRectF &plot = l.plot;
-    const QFontMetricsF fm(l.font, painter->device());
-    const QFontMetricsF tfm(l.tickFont, painter->device());
+    // Back to front: the grid behind the curves, the marker over them.
+    drawGridAndAxes(painter, l, base, ink);
+    drawLabelsAndTitles(painter, l, target, ink);
+    drawCurves(painter, l, base);
+    drawMarker(painter, l, ink, base);
+    drawLegend(painter, l, ink, base);
+    painter->restore();
+}
 
-    // Grid lines faint enough that curves stay in front.
+void PlanPlot::drawGridAndAxes(QPainter *painter, const Layout &l, const QColor &base, const QColor &ink)
+{
+    const QRectF &plot = l.plot;
+    const qreal u = l.u;
+    // Grid lines faint enough that curves stay in front; none over the axes.
     painter->setPen(QPen(contrast::mixed(base, ink, 0.14), u, Qt::SolidLine, Qt::FlatCap));
     for (const Layout::Tick &tick : l.yTicks)
         if (tick.grid && tick.at < plot.bottom() - u)
@@ -744,9 +834,8 @@ void PlanPlot::render(QPainter *painter, const QRect &target) const
         if (tick.grid && tick.at > plot.left() + u)
             painter->drawLine(QPointF(snap(tick.at), plot.top()), QPointF(snap(tick.at), plot.bottom()));
 
-    // Outside the plot area, whose edges are the data's ends.
-    const qreal axisX = plot.left() - 0.5 * u;
-    const qreal axisY = plot.bottom() + 0.5 * u;
+    const qreal axisX = l.axisX();
+    const qreal axisY = l.axisY();
     painter->setPen(QPen(ink, u, Qt::SolidLine, Qt::FlatCap));
     painter->drawLine(QPointF(axisX, plot.top()), QPointF(axisX, plot.bottom() + u));
     painter->drawLine(QPointF(plot.left() - u, axisY), QPointF(plot.right(), axisY));
@@ -758,9 +847,19 @@ void PlanPlot::render(QPainter *painter, const QRect &target) const
         const qreal length = (tick.major ? kMajorTick : kMinorTick) * u;
         painter->drawLine(QPointF(snap(tick.at), axisY), QPointF(snap(tick.at), axisY + length));
     }
+}
 
+// y labels right-aligned beside their ticks, x labels centred under theirs;
+// the y title turned to run up the left edge.
+void PlanPlot::drawLabelsAndTitles(QPainter *painter, const Layout &l, const QRect &target, const QColor &ink) const
+{
+    const QRectF &plot = l.plot;
+    const qreal u = l.u;
+    const QFontMetricsF fm(l.font, painter->device());
+    const QFontMetricsF tfm(l.tickFont, painter->device());
+    painter->setPen(QPen(ink, u, Qt::SolidLine, Qt::FlatCap));
     painter->setFont(l.tickFont);
-    const qreal yLabelRight = axisX - (kMajorTick + kLabelGap) * u;
+    const qreal yLabelRight = l.axisX() - (kMajorTick + kLabelGap) * u;
     for (const Layout::Tick &tick : l.yTicks)
         if (!tick.label.isEmpty())
             painter->drawText(QRectF(target.left(), tick.at - tfm.height() / 2, yLabelRight - target.left(),
@@ -786,16 +885,19 @@ void PlanPlot::render(QPainter *painter, const QRect &target) const
         painter->drawText(box, Qt::AlignCenter, fm.elidedText(m_yTitle, Qt::ElideRight, box.width()));
         painter->restore();
     }
+}
 
-    const auto pixel = [&](QPointF p) { return QPointF(l.mapX(p.x()), l.mapY(p.y())); };
-    const auto finite = [](QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
-
+// Each series as polylines broken where a point cannot be drawn, with its
+// shapes along them.
+void PlanPlot::drawCurves(QPainter *painter, const Layout &l, const QColor &base) const
+{
+    const qreal u = l.u;
     for (const Series &series : m_series) {
         const Look &look = lookOf(series.style);
         const QColor colour = readableOn(QColor(look.colour), base);
         QList<QPolygonF> pieces(1);
         for (const QPointF &p : series.points) {
-            const QPointF at = drawable(p) ? pixel(p) : QPointF(kNaN, kNaN);
+            const QPointF at = drawable(p) ? l.map(p) : QPointF(kNaN, kNaN);
             if (finite(at))
                 pieces.last() << at;
             else if (!pieces.last().isEmpty())
@@ -813,17 +915,27 @@ void PlanPlot::render(QPainter *painter, const QRect &target) const
                 for (const QPointF &at : shapePositions(piece, kShapeSpacing * u, offset))
                     drawShape(painter, look.shape, at, kPointRadius * u, colour, base, u);
     }
+}
 
-    if (m_marker && drawable(*m_marker) && finite(pixel(*m_marker))) {
-        const QPointF at = pixel(*m_marker);
-        QPen guide(ink, u, Qt::SolidLine, Qt::FlatCap);
-        guide.setDashPattern({3, 3});
-        painter->setPen(guide);
-        painter->drawLine(at, QPointF(at.x(), plot.bottom()));
-        painter->drawLine(at, QPointF(plot.left(), at.y()));
-        drawRing(painter, at, u, ink, base);
-    }
+// The marked point as a ring, with dashed guides down and left to the axes.
+void PlanPlot::drawMarker(QPainter *painter, const Layout &l, const QColor &ink, const QColor &base) const
+{
+    if (!m_marker || !drawable(*m_marker) || !finite(l.map(*m_marker)))
+        return;
+    const QPointF at = l.map(*m_marker);
+    QPen guide(ink, l.u, Qt::SolidLine, Qt::FlatCap);
+    guide.setDashPattern({3, 3});
+    painter->setPen(guide);
+    painter->drawLine(at, QPointF(at.x(), l.plot.bottom()));
+    painter->drawLine(at, QPointF(l.plot.left(), at.y()));
+    drawRing(painter, at, l.u, ink, base);
+}
 
+// Each entry: a sample of its curve (line and shape) or the marker's ring,
+// then its text.
+void PlanPlot::drawLegend(QPainter *painter, const Layout &l, const QColor &ink, const QColor &base) const
+{
+    const qreal u = l.u;
     for (const Layout::Entry &entry : l.legend) {
         const QRectF &box = entry.box;
         const QPointF middle(box.left() + kSampleWidth * u / 2, box.center().y());
@@ -841,7 +953,6 @@ void PlanPlot::render(QPainter *painter, const QRect &target) const
                                  box.width() - (kSampleWidth + kSampleGap) * u + u, box.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, entry.text);
     }
-    painter->restore();
 }
 
 QPointF PlanPlot::toPixel(QPointF data, const QRect &target, const QPaintDevice *device) const
@@ -849,7 +960,7 @@ QPointF PlanPlot::toPixel(QPointF data, const QRect &target, const QPaintDevice 
     const Layout l = layout(target, device);
     if (!l.valid || !drawable(data))
         return {kNaN, kNaN};
-    return {l.mapX(data.x()), l.mapY(data.y())};
+    return l.map(data);
 }
 
 QRectF PlanPlot::plotArea(const QRect &target, const QPaintDevice *device) const

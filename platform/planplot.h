@@ -47,6 +47,8 @@
 
 #include <optional>
 
+class QFontMetricsF;
+
 class PlanPlot : public QWidget
 {
     Q_OBJECT
@@ -154,8 +156,23 @@ protected:
 
 private:
     struct Layout;
+    struct Extent;
+    struct LegendRow;
     Layout layout(const QRect &target, const QPaintDevice *device) const;
+    Extent extent() const;
+    QList<LegendRow> legendRows(const Extent &data, const QFontMetricsF &fm, qreal width, qreal u) const;
+    static qreal placeYAxis(Layout &l, const Extent &data, const QFontMetricsF &tfm, const QLocale &loc);
+    static void placeXAxis(Layout &l, const Extent &data, qreal left, qreal end, qreal guess,
+                           const QFontMetricsF &tfm, const QLocale &loc);
+    static void placeLegend(Layout &l, const QList<LegendRow> &rows, const QRectF &target, qreal rowHeight,
+                            qreal rowGap);
     bool drawable(QPointF point) const;
+
+    static void drawGridAndAxes(QPainter *painter, const Layout &l, const QColor &base, const QColor &ink);
+    void drawLabelsAndTitles(QPainter *painter, const Layout &l, const QRect &target, const QColor &ink) const;
+    void drawCurves(QPainter *painter, const Layout &l, const QColor &base) const;
+    void drawMarker(QPainter *painter, const Layout &l, const QColor &ink, const QColor &base) const;
+    void drawLegend(QPainter *painter, const Layout &l, const QColor &ink, const QColor &base) const;
 
     QList<Series> m_series;
     QString m_xTitle;
