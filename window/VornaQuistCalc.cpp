@@ -61,6 +61,20 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
     for (QLabel *label : {lblRate, lblPer01, lblPer02, lblSampleSize, lblError, Label1})
         fitLabelToCaption(label);
 
+    addMenuActions();
+    setUpDesignEffectKeys();
+
+    announcer_ = new Announcer(this);
+
+    Application::guarded([this] { FormCreate(); });
+
+    announceFromNowOn();
+}
+
+// Copy N, Copy N with its inputs and the planning report, on the context
+// menus of the four input controls; the report also on Ctrl+R.
+void TfrmVornaQuist::addMenuActions()
+{
     mnuCopyN = new QAction(tr("Copy N"), this);
     mnuCopyWithInputs = new QAction(tr("Copy N with its inputs"), this);
     connect(mnuCopyN, &QAction::triggered, this, &TfrmVornaQuist::mnuCopyNClick);
@@ -77,7 +91,10 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
     addAction(mnuPlanningReport);
     for (QWidget *control : std::initializer_list<QWidget *>{spnEvents, spnError, cboDenominator, cboUnitTime})
         control->addActions({mnuCopyN, mnuCopyWithInputs, mnuPlanningReport});
+}
 
+void TfrmVornaQuist::setUpDesignEffectKeys()
+{
     // The design effect from the keyboard: Alt+D focuses its spin button,
     // which has no tab stop, so the tab cycle stays as it is.
     SpnBtnDEF->setValueEdit(EditDesignEffect);
@@ -91,11 +108,10 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
                  oneDecimal(calc::kDesignEffectMin), oneDecimal(calc::kDesignEffectMax));
     SpnBtnDEF->setToolTip(designEffectHint);
     SpnBtnDEF->setAccessibleDescription(designEffectHint);
+}
 
-    announcer_ = new Announcer(this);
-
-    Application::guarded([this] { FormCreate(); });
-
+void TfrmVornaQuist::announceFromNowOn()
+{
     // Only changes after start-up are announced.
     announcedN_ = edtSampleSize->text();
     connect(edtSampleSize, &QLineEdit::textChanged, this, &TfrmVornaQuist::sampleSizeChanged);

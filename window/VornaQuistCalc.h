@@ -85,6 +85,9 @@ protected:
 private:
     // Puts the frame's centre on the centre of the screen's free area.
     void centreOnScreen();
+    void addMenuActions();
+    void setUpDesignEffectKeys();
+    void announceFromNowOn();
 
     std::unique_ptr<Ui::TfrmVornaQuist> ui_;
     // Centred on the first show, and again once the window manager's frame
