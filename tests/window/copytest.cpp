@@ -3,16 +3,15 @@
 #include "announcer.h"
 #include "application.h"
 #include "editcombobox.h"
-#include "messageboxwatcher.h"
 #include "spinbutton.h"
 #include "spinedit.h"
+#include "windowfixture.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QSignalSpy>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,7 +20,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -30,32 +28,22 @@ const QString kCopyWithInputs = QStringLiteral("Copy N with its inputs");
 
 } // namespace
 
-class CopyTest : public QObject
+using namespace windowtest;
+
+class CopyTest : public WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TfrmVornaQuist> form_;
-    std::unique_ptr<MessageBoxWatcher> boxes_;
-
     // The control a user right-clicks, by the name the table gives.
     QWidget *control(const QString &name)
     {
         if (name == QLatin1String("window"))
-            return form_.get();
-        auto *widget = form_->findChild<QWidget *>(name);
+            return &form();
+        auto *widget = form().findChild<QWidget *>(name);
         if (!widget)
             qFatal("no control %s", qPrintable(name));
         return widget;
-    }
-
-    // Right-clicks the control, as the mouse would, and returns the menu that opened.
-    static QMenu *openMenuByMouse(QWidget *widget)
-    {
-        const QPoint where = widget->rect().center();
-        QContextMenuEvent request(QContextMenuEvent::Mouse, where, widget->mapToGlobal(where));
-        QApplication::sendEvent(widget, &request);
-        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
     }
 
     static QAction *entry(QMenu *menu, const QString &text)
@@ -84,18 +72,14 @@ private slots:
     void init()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("left by another program"));
-        form_ = std::make_unique<TfrmVornaQuist>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        boxes_ = std::make_unique<MessageBoxWatcher>();
+        openForm();
     }
 
     void cleanup()
     {
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
-        boxes_.reset();
-        form_.reset();
+        closeForm();
     }
 
     void copies_data()
@@ -135,14 +119,14 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, unitWord);
 
-        form_->cboDenominator->setEditText(denominator);
-        form_->cboUnitTime->setEditText(unit);
+        form().cboDenominator->setEditText(denominator);
+        form().cboUnitTime->setEditText(unit);
         for (int i = 0; i < designSteps; ++i)
-            QTest::mouseClick(form_->SpnBtnDEF->upHalf(), Qt::LeftButton);
-        QCOMPARE(form_->edtSampleSize->text(), n);
+            QTest::mouseClick(form().SpnBtnDEF->upHalf(), Qt::LeftButton);
+        QCOMPARE(form().edtSampleSize->text(), n);
 
         // Each copy is confirmed to a reader, after the N announcements are done.
-        QTRY_VERIFY(!form_->announcer()->isPending());
+        QTRY_VERIFY(!form().announcer()->isPending());
         const struct {
             QString entry, copied, confirmation;
         } cases[] = {
@@ -150,7 +134,7 @@ private slots:
             {kCopyWithInputs, line, QStringLiteral("Copied with its inputs: N %1 %2").arg(n, unitWord)},
         };
         for (const auto &c : cases) {
-            QSignalSpy announced(form_->announcer(), &Announcer::announced);
+            QSignalSpy announced(form().announcer(), &Announcer::announced);
             QMenu *menu = openMenuByMouse(control(where));
             QVERIFY(menu);
             QVERIFY(entry(menu, c.entry) && entry(menu, c.entry)->isEnabled());
@@ -160,7 +144,7 @@ private slots:
             QCOMPARE(announced.size(), 1);
             QCOMPARE(announced.at(0).at(0).toString(), c.confirmation);
         }
-        QVERIFY(boxes_->seen().empty());
+        QVERIFY(boxes().seen().empty());
     }
 
     void editMenusKeepTheirOwnEntries_data()
@@ -221,15 +205,15 @@ private slots:
         if (QGuiApplication::platformName() == QLatin1String("windows"))
             QSKIP("Windows itself turns Shift+F10 into a context-menu request");
         // Help has no menu of its own: Shift+F10 there opens the window's.
-        form_->btnHelp->setFocus();
-        QTest::keyClick(form_->btnHelp, Qt::Key_F10, Qt::ShiftModifier);
+        form().btnHelp->setFocus();
+        QTest::keyClick(form().btnHelp, Qt::Key_F10, Qt::ShiftModifier);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 4);   // the copies, a separator, the planning report
         choose(menu, kCopyWithInputs);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("N = 38416 person-days for 1 per 10000 per day ± 1 (95% confidence interval, design effect 1.0)"));
-        QVERIFY(form_->btnHelp->hasFocus());
+        QVERIFY(form().btnHelp->hasFocus());
     }
 
     // Without assistive technology the menu opens as it always has, with
@@ -240,14 +224,14 @@ private slots:
         if (QGuiApplication::platformName() == QLatin1String("windows"))
             QSKIP("Windows itself turns Shift+F10 into a context-menu request");
         QVERIFY(!QAccessible::isActive());
-        QTRY_VERIFY(!form_->announcer()->isPending());
-        const QString before = form_->announcer()->message();
-        form_->btnHelp->setFocus();
-        QTest::keyClick(form_->btnHelp, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(!form().announcer()->isPending());
+        const QString before = form().announcer()->message();
+        form().btnHelp->setFocus();
+        QTest::keyClick(form().btnHelp, Qt::Key_F10, Qt::ShiftModifier);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
         QCOMPARE(menu->activeAction(), nullptr);
-        QCOMPARE(form_->announcer()->message(), before);
+        QCOMPARE(form().announcer()->message(), before);
     }
 
     void failedStateCopiesNothing_data()
@@ -260,9 +244,9 @@ private slots:
     void failedStateCopiesNothing()
     {
         QFETCH(QString, where);
-        form_->cboDenominator->setEditText(QStringLiteral("0"));
-        QCOMPARE(boxes_->seen().size(), size_t(1));
-        QVERIFY(form_->edtSampleSize->text().isEmpty());
+        form().cboDenominator->setEditText(QStringLiteral("0"));
+        QCOMPARE(boxes().seen().size(), size_t(1));
+        QVERIFY(form().edtSampleSize->text().isEmpty());
 
         QMenu *menu = openMenuByMouse(control(where));
         QVERIFY(menu);
@@ -273,12 +257,12 @@ private slots:
             action->trigger(); // even if reached some other way
         }
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("left by another program"));
-        QVERIFY(!form_->announcer()->isPending());
-        QVERIFY(!form_->announcer()->message().startsWith(QStringLiteral("Copied")));
+        QVERIFY(!form().announcer()->isPending());
+        QVERIFY(!form().announcer()->message().startsWith(QStringLiteral("Copied")));
 
         // A good denominator again: the entries come back with the new N.
         menu->close();
-        form_->cboDenominator->setEditText(QStringLiteral("5"));
+        form().cboDenominator->setEditText(QStringLiteral("5"));
         menu = openMenuByMouse(control(where));
         QVERIFY(menu);
         QVERIFY(entry(menu, kCopyN)->isEnabled());
@@ -287,11 +271,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    Application app(argc, argv);
-    CopyTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORNAQUIST_WINDOW_TEST_MAIN(CopyTest)
 
 #include "copytest.moc"

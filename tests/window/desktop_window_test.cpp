@@ -5,9 +5,9 @@
 #include "application.h"
 #include "contrast.h"
 #include "editcombobox.h"
-#include "messageboxwatcher.h"
 #include "spinbutton.h"
 #include "spinedit.h"
+#include "windowfixture.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -17,35 +17,16 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include <memory>
+using namespace windowtest;
 
-class DesktopWindowTest : public QObject
+class DesktopWindowTest : public WindowFixture
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<TfrmVornaQuist> form_;
-    std::unique_ptr<MessageBoxWatcher> boxes_;
-
-    TfrmVornaQuist &form() { return *form_; }
-    QString n() const { return form_->edtSampleSize->text(); }
-
 private slots:
-    void init()
-    {
-        boxes_ = std::make_unique<MessageBoxWatcher>();
-        form_ = std::make_unique<TfrmVornaQuist>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
+    void init() { openForm(); }
 
-    void cleanup()
-    {
-        form_.reset();
-        boxes_.reset();
-    }
+    void cleanup() { closeForm(); }
 
     // After the failure box the window is active again with the focus where
     // it was, and leaving the edit then clamps it.
@@ -69,8 +50,8 @@ private slots:
             QTest::keyClick(error, Qt::Key_Up);
         QTest::keyClick(error, Qt::Key_Home);
         QTest::keyClick(error, Qt::Key_Delete);
-        QCOMPARE(boxes_->seen().size(), std::size_t{1});
-        QCOMPARE(boxes_->seen().front().text, QStringLiteral("Floating point division by zero."));
+        QCOMPARE(boxes().seen().size(), std::size_t{1});
+        QCOMPARE(boxes().seen().front().text, kDivisionByZero);
         QCOMPARE(error->text(), QStringLiteral("00"));
         QCOMPARE(n(), QString());
 
@@ -81,12 +62,11 @@ private slots:
         } else if (leaveBy == "denominator") {
             QTest::mouseClick(form().cboDenominator->lineEdit(), Qt::LeftButton);
         } else {
-            QToolButton *up = form().spnEvents->upArrow();
-            QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center());
+            clickArrow(form().spnEvents->upArrow());
         }
         QCOMPARE(error->text(), QStringLiteral("1"));
         QCOMPARE(n(), expectedN);
-        QCOMPARE(boxes_->seen().size(), std::size_t{1});
+        QCOMPARE(boxes().seen().size(), std::size_t{1});
     }
 
     void openingAListLeavesTheText_data()
@@ -183,11 +163,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    Application app(argc, argv);
-    DesktopWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORNAQUIST_WINDOW_TEST_MAIN(DesktopWindowTest)
 
 #include "desktop_window_test.moc"

@@ -6,9 +6,9 @@
 #include "editcombobox.h"
 #include "spinbutton.h"
 #include "spinedit.h"
+#include "windowfixture.h"
 
 #include <QAbstractItemView>
-#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +22,6 @@
 #include <QToolTip>
 
 #include <functional>
-#include <memory>
 
 using Control = std::function<QWidget *(TfrmVornaQuist &)>;
 // The font a desktop element was drawn in.
@@ -37,14 +36,7 @@ namespace {
 // The font of the menu a right click on `widget` opens, closed again.
 QFont contextMenuFont(QWidget *widget)
 {
-    const QPoint centre = widget->rect().center();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, centre, widget->mapToGlobal(centre));
-    QApplication::sendEvent(widget, &click);
-    QMenu *menu = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *m = qobject_cast<QMenu *>(top); m && m->isVisible())
-            menu = m;
-    }
+    QMenu *menu = windowtest::openMenuByMouse(widget);
     if (!menu)
         return {};
     const QFont font = menu->font();
@@ -86,13 +78,12 @@ std::pair<QFont, QFont> failureBoxFonts(TfrmVornaQuist &form)
 
 } // namespace
 
-class FontsTest : public QObject
+class FontsTest : public windowtest::WindowFixture
 {
     Q_OBJECT
 
     // The desktop's fonts before any form existed, by widget class.
     QMap<QByteArray, QFont> desktop_;
-    std::unique_ptr<TfrmVornaQuist> form_;
 
 private slots:
     void initTestCase()
@@ -104,12 +95,11 @@ private slots:
 
     void init()
     {
-        form_ = std::make_unique<TfrmVornaQuist>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        // The failure box is read and closed by the test itself.
+        openForm(Boxes::Left);
     }
 
-    void cleanup() { form_.reset(); }
+    void cleanup() { closeForm(); }
 
     void controlsDrawInTheDescribedFace_data()
     {
@@ -129,7 +119,7 @@ private slots:
     void controlsDrawInTheDescribedFace()
     {
         QFETCH(Control, control);
-        QWidget *widget = control(*form_);
+        QWidget *widget = control(form());
         QVERIFY(widget);
         // "Arial" bold at 13 px as this desktop draws it (where Arial is missing,
         // fontconfig's stand-in for it): the face the form has always drawn in.
@@ -169,7 +159,7 @@ private slots:
     {
         QFETCH(Shown, shown);
         QFETCH(QByteArray, desktopClass);
-        const QFont font = shown(*form_);
+        const QFont font = shown(form());
         const QFont &desktop = desktop_[desktopClass];
         QCOMPARE(font.families(), desktop.families());
         QCOMPARE(font.pointSizeF(), desktop.pointSizeF());
@@ -177,7 +167,7 @@ private slots:
         QCOMPARE(font.weight(), desktop.weight());
         QCOMPARE(font, desktop);
         // Not the controls' font, which would have leaked.
-        QVERIFY(font != form_->lblRate->font());
+        QVERIFY(font != form().lblRate->font());
     }
 
     void captionFittedAsSizeHintFitsIt_data()
@@ -228,7 +218,7 @@ private slots:
         QFETCH(Tweak, tweak);
         const QRect placed(20, 45, 94, 16);
         const auto make = [&] {
-            auto *label = new QLabel(form_.get());
+            auto *label = new QLabel(&form());
             label->setGeometry(placed);
             label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             tweak(label);
@@ -248,11 +238,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    Application app(argc, argv);
-    FontsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORNAQUIST_WINDOW_TEST_MAIN(FontsTest)
 
 #include "fonts_test.moc"

@@ -5,9 +5,9 @@
 #include "announcer.h"
 #include "application.h"
 #include "editcombobox.h"
-#include "messageboxwatcher.h"
 #include "spinbutton.h"
 #include "spinedit.h"
+#include "windowfixture.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -17,25 +17,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <memory>
+using namespace windowtest;
 
-namespace {
-
-const QString kDivisionByZero = QStringLiteral("Floating point division by zero.");
-
-} // namespace
-
-class KeyboardAccessTest : public QObject
+class KeyboardAccessTest : public WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TfrmVornaQuist> form_;
-    std::unique_ptr<MessageBoxWatcher> boxes_;
-
-    TfrmVornaQuist &form() { return *form_; }
-    QString n() const { return form_->edtSampleSize->text(); }
-
     void pressAltD() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier); }
 
     static Qt::Key keyNamed(const QString &name)
@@ -45,32 +33,17 @@ private:
         return keys.value(name, Qt::Key_unknown);
     }
 
-    void expectOneFailure()
-    {
-        QCOMPARE(boxes_->seen().size(), std::size_t{1});
-        QCOMPARE(boxes_->seen().front().text, kDivisionByZero);
-        boxes_->clear();
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
-
 private slots:
     void init()
     {
-        boxes_ = std::make_unique<MessageBoxWatcher>();
-        form_ = std::make_unique<TfrmVornaQuist>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        openForm();
         QCOMPARE(QApplication::focusWidget(), form().spnEvents);
     }
 
     void cleanup()
     {
-        QVERIFY2(boxes_->seen().empty(), "an unexpected message box was shown");
-        form_.reset();
-        boxes_.reset();
+        expectNoFailure();
+        closeForm();
     }
 
     void designEffectFromTheKeyboard_data()
@@ -124,15 +97,15 @@ private slots:
     void aFailingStepIsReportedAsFromTheArrows()
     {
         form().cboDenominator->setEditText(QString());
-        expectOneFailure();
+        expectOneFailure(kDivisionByZero);
         pressAltD();
         QTest::keyClick(form().SpnBtnDEF, Qt::Key_Up);
-        expectOneFailure();
+        expectOneFailure(kDivisionByZero);
         QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("1.5"));
         QCOMPARE(n(), QString());
         // End stops at its first failure: one message, not sixteen.
         QTest::keyClick(form().SpnBtnDEF, Qt::Key_End);
-        expectOneFailure();
+        expectOneFailure(kDivisionByZero);
         QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("2.0"));
         QCOMPARE(QApplication::focusWidget(), form().SpnBtnDEF);
     }
@@ -167,8 +140,7 @@ private slots:
     void mouseUsersSeeNoChange()
     {
         QCOMPARE(form().SpnBtnDEF->focusPolicy(), Qt::NoFocus);
-        QToolButton *up = form().SpnBtnDEF->upHalf();
-        QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center());
+        clickArrow(form().SpnBtnDEF->upHalf());
         QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("1.5"));
         QCOMPARE(QApplication::focusWidget(), form().spnEvents);
     }
@@ -297,7 +269,7 @@ private slots:
         QTest::keyClick(form().spnEvents, Qt::Key_Up);   // N 76832 waits to be announced
         QVERIFY(announcer->isPending());
         form().cboDenominator->setEditText(QString());
-        expectOneFailure();
+        expectOneFailure(kDivisionByZero);
         // The message box has said it; the notification holds it, unannounced.
         QVERIFY(!announcer->isPending());
         QCOMPARE(announcer->message(), kDivisionByZero);
@@ -309,11 +281,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    Application app(argc, argv);
-    KeyboardAccessTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORNAQUIST_WINDOW_TEST_MAIN(KeyboardAccessTest)
 
 #include "keyboardaccess_test.moc"

@@ -7,9 +7,9 @@
 #include "application.h"
 #include "calc/samplesize.h"
 #include "editcombobox.h"
-#include "messageboxwatcher.h"
 #include "spinbutton.h"
 #include "spinedit.h"
+#include "windowfixture.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -25,13 +25,13 @@
 #include <memory>
 #include <optional>
 
-class MonkeyTest : public QObject
+using namespace windowtest;
+
+class MonkeyTest : public WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TfrmVornaQuist> form_;
-    std::unique_ptr<MessageBoxWatcher> boxes_;
     QRandomGenerator random_;
     std::vector<std::unique_ptr<QSignalSpy>> spies_;
 
@@ -46,24 +46,24 @@ private:
         return text;
     }
 
-    QList<QToolButton *> arrows() const
+    QList<QToolButton *> arrows()
     {
-        return {form_->spnEvents->upArrow(), form_->spnEvents->downArrow(),
-                form_->spnError->upArrow(), form_->spnError->downArrow(),
-                form_->SpnBtnDEF->upHalf(), form_->SpnBtnDEF->downHalf()};
+        return {form().spnEvents->upArrow(), form().spnEvents->downArrow(),
+                form().spnError->upArrow(), form().spnError->downArrow(),
+                form().SpnBtnDEF->upHalf(), form().SpnBtnDEF->downHalf()};
     }
 
     QWidget *focusTarget()
     {
-        if (!form_->isActiveWindow()) {
-            form_->activateWindow();
-            if (!QTest::qWaitForWindowActive(form_.get()))
+        if (!form().isActiveWindow()) {
+            form().activateWindow();
+            if (!QTest::qWaitForWindowActive(&form()))
                 qWarning("the window did not become active again");
         }
         QWidget *focus = QApplication::focusWidget();
         if (auto *combo = qobject_cast<QComboBox *>(focus))
             return combo->lineEdit();
-        return focus ? focus : form_->spnEvents;
+        return focus ? focus : form().spnEvents;
     }
 
     // One random user action; returns a short description for the log.
@@ -72,7 +72,7 @@ private:
         const int kind = pick(100);
         if (kind < 25) {
             QToolButton *arrow = arrows()[pick(6)];
-            QTest::mouseClick(arrow, Qt::LeftButton, {}, arrow->rect().center());
+            clickArrow(arrow);
             return "click " + arrow->accessibleName();
         }
         if (kind < 26) {
@@ -93,7 +93,7 @@ private:
         }
         if (kind < 80) {
             const QString text = randomText(1);
-            QTest::sendKeyEvent(QTest::Click, focusTarget(), Qt::Key_unknown, text, Qt::NoModifier);
+            typeText(focusTarget(), text);
             return "type " + text;
         }
         if (kind < 84) {
@@ -105,7 +105,7 @@ private:
             return "paste or cut";
         }
         if (kind < 90) {
-            EditComboBox *combo = pick(2) ? form_->cboDenominator : form_->cboUnitTime;
+            EditComboBox *combo = pick(2) ? form().cboDenominator : form().cboUnitTime;
             combo->showPopup();
             QAbstractItemView *view = combo->view();
             view->setCurrentIndex(view->model()->index(pick(combo->count()), 0));
@@ -118,11 +118,11 @@ private:
         }
         if (kind < 99) {
             static const char *targets[] = {"spnEvents", "spnError", "cboDenominator", "cboUnitTime"};
-            auto *widget = form_->findChild<QWidget *>(targets[pick(4)]);
+            auto *widget = form().findChild<QWidget *>(targets[pick(4)]);
             QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, widget->height() / 2));
             return "click into " + widget->objectName();
         }
-        QTest::mouseClick(form_->btnHelp, Qt::LeftButton);
+        QTest::mouseClick(form().btnHelp, Qt::LeftButton);
         return "help";
     }
 
@@ -137,25 +137,25 @@ private:
 
     void check(const QString &what, qsizetype boxesBefore, qsizetype recalculationsBefore, const QString &nBefore)
     {
-        const QString denominator = form_->cboDenominator->currentText();
-        const QString unit = form_->cboUnitTime->currentText();
-        QCOMPARE(form_->lblRateText->text(), "per " + denominator + " per " + unit);
-        QCOMPARE(form_->lblVornaQuistText->text(), "person-" + unit + "s");
+        const QString denominator = form().cboDenominator->currentText();
+        const QString unit = form().cboUnitTime->currentText();
+        QCOMPARE(form().lblRateText->text(), "per " + denominator + " per " + unit);
+        QCOMPARE(form().lblVornaQuistText->text(), "person-" + unit + "s");
 
         std::optional<std::int64_t> expected;
         QString failure;
         try {
             const QByteArray d = denominator.toUtf8();
-            const QByteArray e = form_->EditDesignEffect->text().toUtf8();
-            expected = calc::sampleSize(form_->spnEvents->value(), form_->spnError->value(),
+            const QByteArray e = form().EditDesignEffect->text().toUtf8();
+            expected = calc::sampleSize(form().spnEvents->value(), form().spnError->value(),
                                         std::string_view(d.constData(), d.size()),
                                         std::string_view(e.constData(), e.size()));
         } catch (const calc::FloatingPointError &error) {
             failure = QString::fromUtf8(error.what()) + '.';
         }
-        const qsizetype reported = qsizetype(boxes_->seen().size()) - boxesBefore;
+        const qsizetype reported = qsizetype(boxes().seen().size()) - boxesBefore;
         const qsizetype ran = recalculations() - recalculationsBefore;
-        const QString n = form_->edtSampleSize->text();
+        const QString n = form().edtSampleSize->text();
         const QString context = QString("after %1: N '%2', %3 recalculations, %4 message boxes")
                                     .arg(what, n).arg(ran).arg(reported);
         if (expected) {
@@ -164,7 +164,7 @@ private:
             QVERIFY2(n.isEmpty(), qPrintable(context + ", though the core fails"));
             if (ran > 0) {
                 QVERIFY2(reported == 1, qPrintable(context));
-                QCOMPARE(boxes_->seen().back().text, failure);
+                QCOMPARE(boxes().seen().back().text, failure);
             } else {
                 QVERIFY2(nBefore.isEmpty(), qPrintable(context));
             }
@@ -187,21 +187,20 @@ private slots:
         qInfo("seed %llu, %d events (replay with VORNAQUIST_MONKEY_SEED=%llu)", seed, events, seed);
         random_.seed(seed);
 
-        boxes_ = std::make_unique<MessageBoxWatcher>();
-        form_ = std::make_unique<TfrmVornaQuist>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        spies_.emplace_back(std::make_unique<QSignalSpy>(form_->spnEvents, &SpinEdit::changed));
-        spies_.emplace_back(std::make_unique<QSignalSpy>(form_->spnError, &SpinEdit::changed));
-        spies_.emplace_back(std::make_unique<QSignalSpy>(form_->cboDenominator, &QComboBox::editTextChanged));
-        spies_.emplace_back(std::make_unique<QSignalSpy>(form_->cboUnitTime, &QComboBox::editTextChanged));
-        spies_.emplace_back(std::make_unique<QSignalSpy>(form_->SpnBtnDEF, &SpinButton::up));
-        spies_.emplace_back(std::make_unique<QSignalSpy>(form_->SpnBtnDEF, &SpinButton::down));
+        openForm();
+        if (QTest::currentTestFailed())
+            return;
+        spies_.emplace_back(std::make_unique<QSignalSpy>(form().spnEvents, &SpinEdit::changed));
+        spies_.emplace_back(std::make_unique<QSignalSpy>(form().spnError, &SpinEdit::changed));
+        spies_.emplace_back(std::make_unique<QSignalSpy>(form().cboDenominator, &QComboBox::editTextChanged));
+        spies_.emplace_back(std::make_unique<QSignalSpy>(form().cboUnitTime, &QComboBox::editTextChanged));
+        spies_.emplace_back(std::make_unique<QSignalSpy>(form().SpnBtnDEF, &SpinButton::up));
+        spies_.emplace_back(std::make_unique<QSignalSpy>(form().SpnBtnDEF, &SpinButton::down));
 
         for (int i = 0; i < events; ++i) {
-            const qsizetype before = qsizetype(boxes_->seen().size());
+            const qsizetype before = qsizetype(boxes().seen().size());
             const qsizetype recalculationsBefore = recalculations();
-            const QString nBefore = form_->edtSampleSize->text();
+            const QString nBefore = form().edtSampleSize->text();
             const QString what = QString("event %1 (%2)").arg(i).arg(act());
             check(what, before, recalculationsBefore, nBefore);
             if (QTest::currentTestFailed()) {
@@ -209,19 +208,14 @@ private slots:
                 return;
             }
         }
-        qInfo("%zu message boxes in %d events", boxes_->seen().size(), events);
+        qInfo("%zu message boxes in %d events", boxes().seen().size(), events);
         if (HelpViewer *viewer = Application::instance()->helpViewer())
             viewer->close();
         spies_.clear();
-        form_.reset();
+        closeForm();
     }
 };
 
-int main(int argc, char *argv[])
-{
-    Application app(argc, argv);
-    MonkeyTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORNAQUIST_WINDOW_TEST_MAIN(MonkeyTest)
 
 #include "monkeytest.moc"

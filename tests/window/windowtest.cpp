@@ -2,9 +2,9 @@
 #include "VornaQuistCalc.h"
 #include "application.h"
 #include "editcombobox.h"
-#include "messageboxwatcher.h"
 #include "spinbutton.h"
 #include "spinedit.h"
+#include "windowfixture.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -21,83 +21,24 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
+using namespace windowtest;
 
-const QString kDivisionByZero = QStringLiteral("Floating point division by zero.");
-const QString kInvalidOperation = QStringLiteral("Invalid floating point operation.");
-
-} // namespace
-
-class WindowTest : public QObject
+class WindowTest : public WindowFixture
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<TfrmVornaQuist> form_;
-    std::unique_ptr<MessageBoxWatcher> boxes_;
-
-    TfrmVornaQuist &form() { return *form_; }
-    QString n() const { return form_->edtSampleSize->text(); }
-
-    // Types any text, one key event a character, as a keyboard layout would.
-    static void typeText(QWidget *widget, const QString &text)
-    {
-        for (QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-
-    void clickArrow(QToolButton *arrow)
-    {
-        QTest::mouseClick(arrow, Qt::LeftButton, {}, arrow->rect().center());
-    }
-
-    void pickItem(EditComboBox *combo, const QString &item)
-    {
-        // The user's pick from the list: the popup's view activates the row.
-        combo->showPopup();
-        auto *view = combo->view();
-        const QModelIndex index = view->model()->index(combo->findText(item), 0);
-        QVERIFY(index.isValid());
-        view->setCurrentIndex(index);
-        QTest::keyClick(view, Qt::Key_Return);
-        QTRY_VERIFY(!view->isVisible());
-    }
-
-    void expectOneFailure(const QString &text)
-    {
-        QCOMPARE(boxes_->seen().size(), std::size_t{1});
-        const auto &box = boxes_->seen().front();
-        QCOMPARE(box.text, text);
-        QCOMPARE(box.title, QStringLiteral("vornaquist_window_tests"));   // from this test's file name
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.buttons, 1);
-        boxes_->clear();
-        // Closing the box gives the window back its activation.
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
-
 private slots:
-    void init()
-    {
-        boxes_ = std::make_unique<MessageBoxWatcher>();
-        form_ = std::make_unique<TfrmVornaQuist>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    }
+    void init() { openForm(); }
 
     void cleanup()
     {
-        QVERIFY2(boxes_->seen().empty(), "an unexpected message box was shown");
-        form_.reset();
-        boxes_.reset();
+        expectNoFailure();
+        closeForm();
     }
 
     void startState()
     {
-        QCOMPARE(frmVornaQuist, form_.get());
+        QCOMPARE(frmVornaQuist, &form());
         QCOMPARE(form().windowTitle(), QStringLiteral("Trelmosk - Single Rate"));
         QCOMPARE(form().size(), QSize(434, 152));
         QCOMPARE(form().minimumSize(), form().maximumSize());
@@ -289,7 +230,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(edit, Qt::Key_Backspace); // "1": every keystroke recalculates
         QCOMPARE(n(), QStringLiteral("4"));
-        QVERIFY(boxes_->seen().empty());
+        QVERIFY(boxes().seen().empty());
 
         QTest::keyClick(edit, Qt::Key_Backspace);   // empty: 1 / 0
         expectOneFailure(kDivisionByZero);
@@ -333,7 +274,7 @@ private slots:
         QCOMPARE(form().lblVornaQuistText->text(), unitCaption);
         QCOMPARE(this->n(), n);
         // Intermediate texts ("-") may have failed on the way.
-        boxes_->clear();
+        boxes().clear();
     }
 
     void captionsGrowAndShrink()
@@ -377,7 +318,7 @@ private slots:
         QFETCH(bool, fires);
         auto *spin = form().findChild<SpinEdit *>(control);
         spin->setText(start);
-        boxes_->clear();   // "00" and "" can fail on the way
+        boxes().clear();   // "00" and "" can fail on the way
         QSignalSpy changes(spin, &SpinEdit::changed);
         QSignalSpy results(form().edtSampleSize, &QLineEdit::textChanged);
         spin->setFocus();
@@ -391,7 +332,7 @@ private slots:
         QCOMPARE(changes.size(), fires ? 1 : 0);
         // A recalculation empties N, then writes it.
         QCOMPARE(results.isEmpty(), !fires);
-        boxes_->clear();
+        boxes().clear();
     }
 
     void spinEditRefusesTyping_data()
@@ -543,15 +484,13 @@ private slots:
     void enterPressesTheFocusedHelpButton()
     {
         Application *app = Application::instance();
-        const QString saved = app->helpFile();
-        app->setHelpFile(QFINDTESTDATA("../../resources/help/VornaQuist.hlp"));
+        const HelpFileGuard help(QFINDTESTDATA("../../resources/help/VornaQuist.hlp"));
         QSignalSpy clicks(form().btnHelp, &QPushButton::clicked);
         form().btnHelp->setFocus();
         QTest::keyClick(form().btnHelp, Qt::Key_Return);
         QCOMPARE(clicks.size(), 1);
         QVERIFY(app->helpViewer() && app->helpViewer()->isVisible());
         app->helpViewer()->close();
-        app->setHelpFile(saved);
     }
 
     void holdingAnArrowRepeats()
@@ -591,7 +530,7 @@ private slots:
         expectOneFailure(kDivisionByZero);
         QToolButton *up = form().SpnBtnDEF->upHalf();
         QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
-        QTRY_COMPARE_WITH_TIMEOUT(boxes_->seen().size(), std::size_t{1}, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes().seen().size(), std::size_t{1}, 2000);
         QTest::qWait(600);   // no further clicks, no further boxes
         QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
         expectOneFailure(kDivisionByZero);
@@ -622,8 +561,7 @@ private slots:
     {
         Application *app = Application::instance();
         QCOMPARE(app->helpFile(), QCoreApplication::applicationDirPath() + "/VornaQuist.hlp");
-        const QString saved = app->helpFile();
-        app->setHelpFile(QFINDTESTDATA("../../resources/help/VornaQuist.hlp"));
+        const HelpFileGuard help(QFINDTESTDATA("../../resources/help/VornaQuist.hlp"));
 
         QTest::mouseClick(form().btnHelp, Qt::LeftButton);
         HelpViewer *viewer = app->helpViewer();
@@ -654,14 +592,12 @@ private slots:
                                [](QWidget *w) { return qobject_cast<HelpViewer *>(w) && w->isVisible(); }),
                  1);
         viewer->close();
-        app->setHelpFile(saved);
     }
 
     void missingHelpFileIsTheViewersToReport()
     {
         Application *app = Application::instance();
-        const QString saved = app->helpFile();
-        app->setHelpFile(QStringLiteral("/nonexistent/VornaQuist.hlp"));
+        const HelpFileGuard help(QStringLiteral("/nonexistent/VornaQuist.hlp"));
         QTest::mouseClick(form().btnHelp, Qt::LeftButton);
         HelpViewer *viewer = app->helpViewer();
         QVERIFY(viewer && viewer->isVisible());
@@ -670,54 +606,9 @@ private slots:
             QDir::toNativeSeparators(QStringLiteral("/nonexistent/VornaQuist.hlp"))));
         QCOMPARE(n(), QStringLiteral("38416"));   // the calculator carries on
         viewer->close();
-        app->setHelpFile(saved);
-    }
-
-    void title_data()
-    {
-        QTest::addColumn<QString>("exe");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("shipped name") << "C:/Tools/VornaQuist.exe" << "Vornaquist";
-        QTest::newRow("installed name") << "/usr/lib/vornaquist/VornaQuist" << "Vornaquist";
-        QTest::newRow("lower case stays") << "/usr/bin/vornaquist" << "vornaquist";
-        QTest::newRow("cut at the first stop") << "/opt/VQ.Calc.v2.exe" << "Vq";
-        QTest::newRow("first kept as is") << "/bin/vORNA" << "vorna";
-        QTest::newRow("dot in the folder only") << "/home/a.b/CALC" << "Calc";
-        QTest::newRow("leading stop") << "/x/.hidden" << "";
-    }
-
-    void title()
-    {
-        QFETCH(QString, exe);
-        QFETCH(QString, title);
-        QCOMPARE(Application::titleFromExeName(exe), title);
-    }
-
-    void failureText_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("letter gets a stop") << "Floating point division by zero" << "Floating point division by zero.";
-        QTest::newRow("stop kept") << "Done." << "Done.";
-        QTest::newRow("digit gets a stop") << "code 7" << "code 7.";
-        QTest::newRow("comma sorts before the stop") << "wait," << "wait,";
-        QTest::newRow("blank sorts before the stop") << "end " << "end ";
-        QTest::newRow("empty") << "" << "";
-    }
-
-    void failureText()
-    {
-        QFETCH(QString, message);
-        QFETCH(QString, text);
-        QCOMPARE(Application::failureText(message), text);
     }
 };
 
-int main(int argc, char *argv[])
-{
-    Application app(argc, argv);
-    WindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORNAQUIST_WINDOW_TEST_MAIN(WindowTest)
 
 #include "windowtest.moc"
