@@ -21,7 +21,9 @@ inline constexpr double kDesignEffectStep = 0.5;
 //  3. The text is the first significant digit, '.', and the second
 //     significant digit of v written with 15 significant digits in
 //     scientific form, sign and exponent dropped. That is ordinary
-//     one-decimal formatting for 1 <= v < 10, which the bounds keep v in.
+//     one-decimal formatting for 1 <= v < 10, where the stepper keeps
+//     every text it writes; from other texts it is not ("abc" Up -> "5.0",
+//     "20" Down -> "1.9").
 // Never throws for any input.
 //   "1.0" Up -> "1.5"   "9.5" Up -> "9.5"   "1.5" Down -> "1.0"
 //   "1.0" Down -> "1.0" "9.5" Down -> "9.0"

@@ -698,8 +698,9 @@ std::int64_t Planner::assuranceN(double q) const
     while (bound(high) < q)
         high *= 2;
     const std::int64_t lastLow = lastTrue([&](std::int64_t k) { return bound(k) < q; }, high / 2, 0);
-    // Margin for the doubles in bound(); the walk below settles it exactly.
-    const std::int64_t start = lastLow + 1;
+    // One stretch more as a margin for the doubles in bound(): the walk
+    // below checks the floor of every stretch it passes exactly.
+    const std::int64_t start = lastLow + 2;
 
     // Walk the stretches down from there, one whole T per stretch (its last),
     // until one falls below q.

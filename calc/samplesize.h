@@ -55,7 +55,8 @@ std::int32_t denominatorFromText(std::string_view text);
 // units and a design effect:
 //   d := denominatorFromText(denominatorText)
 //   D := designEffectText as a double (a plain decimal: optional "-",
-//        digits, optional point and digits, optional exponent)
+//        digits with an optional point, digits on at least one side of
+//        it, optional exponent)
 //   r := events / d              extended, stored as a double
 //   f := (error / 1.96) / d      extended, extended, stored as a double
 //   x := r / (f * f) * D         extended throughout

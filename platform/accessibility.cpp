@@ -641,8 +641,8 @@ private:
 };
 
 // A window of its own (not a plain widget, which a reader takes for a
-// filler). A dialog, as the calculator is: Orca counts the dialogs behind a
-// frame aloud each time the frame is activated.
+// filler). A dialog, as a main window made from a form usually is: Orca
+// counts the dialogs behind a frame aloud each time the frame is activated.
 class AccessibleCompanionWindow : public QAccessibleWidget
 {
 public:

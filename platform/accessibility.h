@@ -6,7 +6,7 @@ class QTextEdit;
 // a SpinEdit and a SpinButton are spin buttons to assistive technology, with
 // a value (current, bounds, step) and a value change on every change of the
 // text; an Announcer is a notification whose name is its message; a
-// companion window (help, planning report) is a window.
+// companion window is a dialog.
 void installAccessibleInterfaces();
 
 // A text browser is a read-only document to a reader, which

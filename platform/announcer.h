@@ -9,7 +9,7 @@
 // speaks the message wherever the focus is. Messages that follow each other
 // quickly are coalesced: only the last is announced, once they pause.
 //
-// On X11 it is a tool-tip-like window of its own beside the owner window
+// On X11 it is a tool-tip-like 1x1 window of its own, off every screen
 // (Orca would otherwise speak the owner's title before each message); on
 // other platforms a child of the owner.
 class Announcer : public QWidget

@@ -31,7 +31,7 @@ public:
     // The full path of the running executable.
     QString exeName() const;
     // The executable's file name up to its first full stop, every character
-    // after the first lower-cased: "VornaQuist.exe" -> "Vornaquist".
+    // after the first lower-cased: "MyTool.exe" -> "Mytool".
     static QString titleFromExeName(const QString &exePath);
     QString title() const { return title_; }
     // The icon the program names MAINICON; null without one.

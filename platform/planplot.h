@@ -27,10 +27,11 @@
 // ten), so a flat curve does not lie on the frame.
 //  - linear: ticks at multiples of 1, 2 or 5 x 10^k (see linearTicks), as
 //    many as leave each label room.
-//  - logarithmic: a tick at every decade, labelled as in decadeLabel
-//    (every 2nd, 3rd, 5th, ... when they would crowd), minor ticks at 2..9
-//    when a decade is long enough, labels at 2 and 5 when it is very long;
-//    on the x axis "long enough" is measured against the labels' widths.
+//  - logarithmic: decades labelled as in decadeLabel (every 2nd, 3rd, 5th,
+//    ... when they would crowd; unlabelled decade ticks dropped below 4
+//    units a decade), minor ticks at 2..9 when a decade is 24 units long,
+//    labels at 2 and 5 when they have room; the room is the labels' widths
+//    on the x axis and 1.5 lines on the y axis.
 //
 // Accessibility: it takes the keyboard focus by Tab and click (a focus frame
 // shows) and has no keys of its own. Assistive technology sees a chart whose
@@ -115,10 +116,10 @@ public:
 
     // An image of pixels (each side 1..16384), written as PNG through a
     // QSaveFile: a failure leaves no file, or the old one unchanged. The
-    // plot is drawn at its size hint's proportions and magnified to fill the
-    // image (at least 1x, at most 4x), so a 1040x640 image looks like the
-    // 520x320 widget at a scale factor of 2. On failure, *error (when given)
-    // names the file and the reason.
+    // plot fills the image at the image's proportions, magnified by its size
+    // over 520x320 (the smaller ratio, at least 1x, at most 4x), so a
+    // 1040x640 image looks like a 520x320 widget at a scale factor of 2. On
+    // failure, *error (when given) names the file and the reason.
     bool savePng(const QString &path, QSize pixels, QString *error) const;
     // One A4 landscape page with 15 mm margins, filled by the plot; the
     // document's title is the accessible name, else "<y> against <x>".

@@ -45,7 +45,7 @@ public slots:
 signals:
     // Every change of the text, typed or written.
     void changed();
-    // A key was refused (and the user heard a beep).
+    // A key or input-method text was refused (and the user heard a beep).
     void keyRefused();
 
 protected:
