@@ -164,6 +164,23 @@ QString suffixed(QString path, const QString &suffix)
     return path;
 }
 
+// Compared as the planner reads them, not as written.
+bool sameDesignEffect(const QString &a, const QString &b)
+{
+    return calc::planningDesignEffect(a.toStdString()) == calc::planningDesignEffect(b.toStdString());
+}
+
+// The curves are drawn at the calculator's design effect when the list
+// holds it, else at the list's first.
+QString plottedDesignEffect(const QList<ScenarioRow> &rows, const QString &inputsDesignEffect)
+{
+    QString designEffect = rows.first().designEffect;
+    for (const ScenarioRow &row : rows)
+        if (sameDesignEffect(row.designEffect, inputsDesignEffect))
+            designEffect = row.designEffect;
+    return designEffect;
+}
+
 } // namespace
 
 PlanningReport::PlanningReport(QWidget *parent)
@@ -174,13 +191,45 @@ PlanningReport::PlanningReport(QWidget *parent)
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("reportContent"));
+    // Made in this order, the order a screen reader lists them in.
+    createInputsLines(content);
+    createLevelChoice(content);
+    createQuestionChoice(content);
+    createFollowUpRows(content);
+    createMethodsSection(content);
+    createScenarioLists(content);
+    createScenarioTable(content);
+    createPlotSection(content);
+    createParagraphSection(content);
+    m_close = makeButton(QStringLiteral("closeButton"), tr("&Close"), tr("Close the planning report"), this);
 
+    layOutContent(content);
+    layOutWindow(content);
+    setReadingTabOrder();
+    connectControls();
+    addTableActions();
+    addCloseKeys();
+
+    m_lastDirectory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    resize(kPreferredSize);
+    showModeControls();
+    showNoPlan(QString());
+    m_stale = true;
+}
+
+PlanningReport::~PlanningReport() = default;
+
+void PlanningReport::createInputsLines(QWidget *content)
+{
     m_inputsLine = makeText(QStringLiteral("inputsLine"), tr("Inputs"), content);
     m_denominatorNotice = makeText(QStringLiteral("denominatorNotice"), tr("Denominator"), content);
     m_status = makeText(QStringLiteral("planStatus"), tr("No plan"), content);
     m_denominatorNotice->hide();
     m_status->hide();
+}
 
+void PlanningReport::createLevelChoice(QWidget *content)
+{
     m_level = new QComboBox(content);
     m_level->setObjectName(QStringLiteral("levelCombo"));
     m_level->setAccessibleName(tr("Confidence level"));
@@ -188,9 +237,12 @@ PlanningReport::PlanningReport(QWidget *parent)
     for (const int level : calc::kLevels)
         m_level->addItem(QStringLiteral("%1%").arg(level), level);
     m_level->setCurrentIndex(m_level->findData(95));
-    auto *levelLabel = new QLabel(tr("Confidence &level:"), content);
-    levelLabel->setBuddy(m_level);
+    m_levelLabel = new QLabel(tr("Confidence &level:"), content);
+    m_levelLabel->setBuddy(m_level);
+}
 
+void PlanningReport::createQuestionChoice(QWidget *content)
+{
     m_modeError = new QRadioButton(tr("I need this \u00B1 error"), content);
     m_modeError->setObjectName(QStringLiteral("modeErrorRadio"));
     m_modeError->setAccessibleDescription(tr("The person-time each method needs for the calculator's \u00B1 error"));
@@ -206,7 +258,10 @@ PlanningReport::PlanningReport(QWidget *parent)
     m_personTime->setEnabled(false);
     m_personTimeUnit = new QLabel(content);
     m_personTimeUnit->setObjectName(QStringLiteral("personTimeUnit"));
+}
 
+void PlanningReport::createFollowUpRows(QWidget *content)
+{
     m_followUp = makeEdit(QStringLiteral("followUpEdit"), tr("Mean follow-up per person"),
                           tr("In the unit of time, e.g. 2.5; empty for no persons"), content);
     m_followUp->setPlaceholderText(tr("none"));
@@ -217,11 +272,15 @@ PlanningReport::PlanningReport(QWidget *parent)
     m_loss->setPlaceholderText(QStringLiteral("0"));
     m_followUpMessage = makeText(QStringLiteral("followUpMessage"), tr("Follow-up message"), content);
     m_followUpMessage->hide();
-    auto *followUpLabel = new QLabel(tr("Mean follo&w-up per person:"), content);
-    followUpLabel->setBuddy(m_followUp);
-    auto *lossLabel = new QLabel(tr("Lost to follow-&up:"), content);
-    lossLabel->setBuddy(m_loss);
+    m_followUpLabel = new QLabel(tr("Mean follo&w-up per person:"), content);
+    m_followUpLabel->setBuddy(m_followUp);
+    m_lossLabel = new QLabel(tr("Lost to follow-&up:"), content);
+    m_lossLabel->setBuddy(m_loss);
+}
 
+// The table of plans by method, its buttons and the notes under it.
+void PlanningReport::createMethodsSection(QWidget *content)
+{
     m_methodsModel = new MethodsTableModel(this);
     m_methodsTable = makeTable(QStringLiteral("methodsTable"), tr("Plans by method"), m_methodsModel, content);
     m_methodsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -231,7 +290,10 @@ PlanningReport::PlanningReport(QWidget *parent)
                                tr("Save the methods table as CSV"), content);
 
     m_notes = makeReadingText(QStringLiteral("notes"), tr("Notes"), content);
+}
 
+void PlanningReport::createScenarioLists(QWidget *content)
+{
     m_errors = new QLineEdit(content);
     m_errors->setObjectName(QStringLiteral("errorsEdit"));
     m_errors->setAccessibleName(tr("Scenario errors"));
@@ -256,16 +318,22 @@ PlanningReport::PlanningReport(QWidget *parent)
     m_personTimesMessage = makeText(QStringLiteral("personTimesMessage"), tr("Person-times message"), content);
     m_personTimesMessage->hide();
 
-    auto *designEffectsLabel = new QLabel(tr("&Design effects:"), content);
-    designEffectsLabel->setBuddy(m_designEffects);
+    m_designEffectsLabel = new QLabel(tr("&Design effects:"), content);
+    m_designEffectsLabel->setBuddy(m_designEffects);
+}
 
+void PlanningReport::createScenarioTable(QWidget *content)
+{
     m_scenarioModel = new ScenarioTableModel(this);
     m_scenarioTable = makeTable(QStringLiteral("scenarioTable"), tr("Scenarios"), m_scenarioModel, content);
     m_copyScenarios = makeButton(QStringLiteral("copyScenariosButton"), tr("Cop&y scenarios"),
                                  tr("Copy the scenario table"), content);
     m_saveScenarios = makeButton(QStringLiteral("saveScenariosButton"), tr("Save scenarios as CS&V\u2026"),
                                  tr("Save the scenario table as CSV"), content);
+}
 
+void PlanningReport::createPlotSection(QWidget *content)
+{
     m_plot = new PlanPlot(content);
     m_plot->setObjectName(QStringLiteral("plot"));
     m_plot->setAccessibleName(tr("Plot of N against the \u00B1 error"));
@@ -277,7 +345,10 @@ PlanningReport::PlanningReport(QWidget *parent)
                            content);
     m_savePdf = makeButton(QStringLiteral("savePdfButton"), tr("Save plot as PD&F\u2026"), tr("Save the plot as PDF"),
                            content);
+}
 
+void PlanningReport::createParagraphSection(QWidget *content)
+{
     m_paragraph = new QTextEdit(content);
     m_paragraph->setObjectName(QStringLiteral("paragraph"));
     m_paragraph->setAccessibleName(tr("Methods paragraph"));
@@ -295,15 +366,16 @@ PlanningReport::PlanningReport(QWidget *parent)
             });
     m_copyParagraph = makeButton(QStringLiteral("copyParagraphButton"), tr("Copy p&aragraph"),
                                  tr("Copy the methods paragraph"), content);
+}
 
-    m_close = makeButton(QStringLiteral("closeButton"), tr("&Close"), tr("Close the planning report"), this);
-
-    // One choice a line and the person-time under its own, indented: the
-    // report may be no wider than the room beside the calculator.
-    auto *modeRows = new QVBoxLayout;
-    modeRows->setSpacing(2);
-    modeRows->addWidget(m_modeError);
-    modeRows->addWidget(m_modePersonTime);
+// One choice a line and the person-time under its own, indented: the
+// report may be no wider than the room beside the calculator.
+QLayout *PlanningReport::modeRows()
+{
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(2);
+    rows->addWidget(m_modeError);
+    rows->addWidget(m_modePersonTime);
     auto *personTimeRow = new QHBoxLayout;
     personTimeRow->addSpacing(m_modePersonTime->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr,
                                                                      m_modePersonTime)
@@ -312,46 +384,70 @@ PlanningReport::PlanningReport(QWidget *parent)
     personTimeRow->addWidget(m_personTime);
     personTimeRow->addWidget(m_personTimeUnit);
     personTimeRow->addStretch();
-    modeRows->addLayout(personTimeRow);
+    rows->addLayout(personTimeRow);
     m_personTime->setMaximumWidth(m_personTime->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000"))
                                   + 16);
+    return rows;
+}
 
-    auto *levelRow = new QHBoxLayout;
-    levelRow->addWidget(levelLabel);
-    levelRow->addWidget(m_level);
-    levelRow->addStretch();
+QLayout *PlanningReport::levelRow()
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_levelLabel);
+    row->addWidget(m_level);
+    row->addStretch();
+    return row;
+}
 
+QLayout *PlanningReport::followUpRows(QWidget *content)
+{
     const int shortEdit = m_followUp->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 16;
     m_followUp->setMaximumWidth(shortEdit);
     m_loss->setMaximumWidth(shortEdit);
-    auto *followUpRows = new QGridLayout;
-    followUpRows->addWidget(followUpLabel, 0, 0);
-    followUpRows->addWidget(m_followUp, 0, 1);
-    followUpRows->addWidget(m_followUpUnit, 0, 2);
-    followUpRows->addWidget(lossLabel, 1, 0);
-    followUpRows->addWidget(m_loss, 1, 1);
-    followUpRows->addWidget(new QLabel(QStringLiteral("%"), content), 1, 2);
-    followUpRows->setColumnStretch(3, 1);
+    auto *rows = new QGridLayout;
+    rows->addWidget(m_followUpLabel, 0, 0);
+    rows->addWidget(m_followUp, 0, 1);
+    rows->addWidget(m_followUpUnit, 0, 2);
+    rows->addWidget(m_lossLabel, 1, 0);
+    rows->addWidget(m_loss, 1, 1);
+    rows->addWidget(new QLabel(QStringLiteral("%"), content), 1, 2);
+    rows->setColumnStretch(3, 1);
+    return rows;
+}
 
+// The errors and the person-times share a place: one of them is shown.
+QLayout *PlanningReport::scenarioListRows()
+{
     auto *lists = new QGridLayout;
     lists->addWidget(m_errorsLabel, 0, 0);
     lists->addWidget(m_errors, 0, 1);
     lists->addWidget(m_errorsMessage, 1, 1);
     lists->addWidget(m_personTimes, 0, 1);
     lists->addWidget(m_personTimesMessage, 1, 1);
-    lists->addWidget(designEffectsLabel, 2, 0);
+    lists->addWidget(m_designEffectsLabel, 2, 0);
     lists->addWidget(m_designEffects, 2, 1);
     lists->addWidget(m_designEffectsMessage, 3, 1);
     lists->addWidget(m_resetLists, 4, 1, Qt::AlignLeft);
     lists->setColumnStretch(1, 1);
+    return lists;
+}
+
+void PlanningReport::layOutContent(QWidget *content)
+{
+    // The rows before the column, which makes the headings: a screen reader
+    // lists the report's children in the order they were made.
+    QLayout *const modes = modeRows();
+    QLayout *const levels = levelRow();
+    QLayout *const followUps = followUpRows(content);
+    QLayout *const lists = scenarioListRows();
 
     auto *column = new QVBoxLayout(content);
     column->addWidget(m_inputsLine);
     column->addWidget(m_denominatorNotice);
     column->addWidget(m_status);
-    column->addLayout(modeRows);
-    column->addLayout(levelRow);
-    column->addLayout(followUpRows);
+    column->addLayout(modes);
+    column->addLayout(levels);
+    column->addLayout(followUps);
     column->addWidget(m_followUpMessage);
     column->addSpacing(6);
     column->addWidget(makeHeading(tr("Plans by &method"), m_methodsTable, content));
@@ -376,7 +472,11 @@ PlanningReport::PlanningReport(QWidget *parent)
     column->addWidget(m_paragraph);
     column->addLayout(buttonRow({m_copyParagraph}));
     column->addStretch();
+}
 
+// The report scrolls; the Close button stays in sight below it.
+void PlanningReport::layOutWindow(QWidget *content)
+{
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("reportScroll"));
     m_scroll->setWidgetResizable(true);
@@ -390,8 +490,11 @@ PlanningReport::PlanningReport(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_scroll, 1);
     layout->addLayout(bottom);
+}
 
-    // Top to bottom, as the report reads.
+// Top to bottom, as the report reads.
+void PlanningReport::setReadingTabOrder()
+{
     QWidget *order[] = {m_inputsLine, m_denominatorNotice, m_status, m_modeError, m_modePersonTime, m_personTime,
                         m_level, m_followUp, m_loss, m_followUpMessage, m_methodsTable, m_copyMethods,
                         m_saveMethods, m_notes, m_errors, m_personTimes, m_designEffects, m_resetLists,
@@ -400,7 +503,10 @@ PlanningReport::PlanningReport(QWidget *parent)
                         m_copyParagraph, m_close};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+}
 
+void PlanningReport::connectControls()
+{
     // Focus follows a widget scrolled out of sight.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && m_scroll->widget()->isAncestorOf(now))
@@ -436,14 +542,18 @@ PlanningReport::PlanningReport(QWidget *parent)
 
     m_scenarioTimer.setInterval(0);
     connect(&m_scenarioTimer, &QTimer::timeout, this, &PlanningReport::computeNextScenario);
+}
 
+// Each table fits its rows, and has its own menu: the same copy and save as
+// its buttons.
+void PlanningReport::addTableActions()
+{
     for (QTableView *table : {m_methodsTable, m_scenarioTable}) {
         const Table which = table == m_methodsTable ? Table::Methods : Table::Scenarios;
         table->installEventFilter(this);
         connect(table->model(), &QAbstractItemModel::modelReset, this, [this, table] {
             fitTableHeight(table, table == m_methodsTable ? kMethodsRows : kScenarioRows);
         });
-        // The table's own menu: the same copy and save as its buttons.
         auto *copy = new QAction(tr("Copy table"), table);
         copy->setShortcut(QKeySequence::Copy);
         copy->setShortcutContext(Qt::WidgetShortcut);
@@ -453,21 +563,16 @@ PlanningReport::PlanningReport(QWidget *parent)
         table->addActions({copy, save});
         table->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
+}
 
+void PlanningReport::addCloseKeys()
+{
     auto *closeKeys = new QAction(this);
     closeKeys->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
     closeKeys->setShortcutContext(Qt::WindowShortcut);
     connect(closeKeys, &QAction::triggered, this, &QWidget::close);
     addAction(closeKeys);
-
-    m_lastDirectory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    resize(kPreferredSize);
-    showModeControls();
-    showNoPlan(QString());
-    m_stale = true;
 }
-
-PlanningReport::~PlanningReport() = default;
 
 void PlanningReport::setInputs(const ReportInputs &inputs) noexcept
 {
@@ -666,9 +771,9 @@ void PlanningReport::showModeControls()
     m_plot->setLogX(personTime);
 }
 
-void PlanningReport::refresh()
+// The inputs as the report reads them, with the units of its fields.
+void PlanningReport::showInputsLine()
 {
-    m_stale = false;
     const bool personTimeMode = m_mode == Mode::PersonTime;
     const QString unit = unitCaption();
     m_personTimeUnit->setText(unit);
@@ -683,6 +788,13 @@ void PlanningReport::refresh()
     else
         m_inputsLine->setText(reporttext::inputsLine(m_inputs));
     setShownText(m_denominatorNotice, reporttext::denominatorNotice(m_inputs.denominatorText));
+}
+
+void PlanningReport::refresh()
+{
+    m_stale = false;
+    const bool personTimeMode = m_mode == Mode::PersonTime;
+    showInputsLine();
 
     const reporttext::FollowUpReading followUp =
         reporttext::readFollowUp(m_followUp->text(), m_loss->text(), m_inputs.unitText);
@@ -880,32 +992,12 @@ void PlanningReport::scenariosComputed()
 void PlanningReport::updatePlot()
 {
     const QList<ScenarioRow> &rows = m_scenarioModel->rows();
-    if (!hasPlan() || rows.isEmpty()) {
-        m_plot->clear();
-        m_plot->setPlaceholderText(!hasPlan() ? tr("No plot for these inputs")
-                                   : m_personTimePlan
-                                       ? tr("No scenarios to plot: give at least one person-time and one design "
-                                            "effect.")
-                                       : tr("No scenarios to plot: give at least one \u00B1 error and one "
-                                            "design effect."));
-        m_plot->setAccessibleDescription(m_plot->placeholderText());
-        m_plotCaption->clear();
-        m_savePng->setEnabled(false);
-        m_savePdf->setEnabled(false);
-        return;
-    }
+    if (!hasPlan() || rows.isEmpty())
+        return showNoPlot();
     if (m_personTimePlan)
         return updatePersonTimePlot();
 
-    // The curves at the calculator's design effect when the list holds it,
-    // else at the list's first.
-    const double inputsDesignEffect = calc::planningDesignEffect(m_inputs.designEffectText.toStdString());
-    QString designEffect = rows.first().designEffect;
-    for (const ScenarioRow &row : rows)
-        if (calc::planningDesignEffect(row.designEffect.toStdString()) == inputsDesignEffect)
-            designEffect = row.designEffect;
-    const bool atInputs = calc::planningDesignEffect(designEffect.toStdString()) == inputsDesignEffect;
-
+    const QString designEffect = plottedDesignEffect(rows, m_inputs.designEffectText);
     QList<PlanPlot::Series> series;
     for (std::size_t i = 0; i < calc::kMethods.size(); ++i)
         series.append({reporttext::methodLabel(calc::kMethods[i]), {}, int(i)});
@@ -923,7 +1015,7 @@ void PlanningReport::updatePlot()
     m_plot->setAxisTitles(tr("\u00B1 error (events per %1 per %2)").arg(denominator, m_inputs.unitText),
                           tr("N (%1), logarithmic scale").arg(unitCaption()));
     const std::int64_t n = m_plan->methods[0].n;
-    if (atInputs)
+    if (sameDesignEffect(designEffect, m_inputs.designEffectText))
         m_plot->setMarker(QPointF(m_inputs.error, double(n)),
                           tr("these inputs: \u00B1 %1, normal N %2").arg(m_inputs.error).arg(n));
     else
@@ -934,11 +1026,31 @@ void PlanningReport::updatePlot()
            "effect.")
             .arg(designEffect)
             .arg(level());
+    showPlotCaption(caption,
+                    tr("N by the normal, score and exact methods, and N for 80% assurance by the normal method, "
+                       "against the \u00B1 error, on a logarithmic N axis. %1")
+                        .arg(caption));
+}
+
+void PlanningReport::showNoPlot()
+{
+    m_plot->clear();
+    m_plot->setPlaceholderText(!hasPlan() ? tr("No plot for these inputs")
+                               : m_personTimePlan
+                                   ? tr("No scenarios to plot: give at least one person-time and one design "
+                                        "effect.")
+                                   : tr("No scenarios to plot: give at least one \u00B1 error and one "
+                                        "design effect."));
+    m_plot->setAccessibleDescription(m_plot->placeholderText());
+    m_plotCaption->clear();
+    m_savePng->setEnabled(false);
+    m_savePdf->setEnabled(false);
+}
+
+void PlanningReport::showPlotCaption(const QString &caption, const QString &description)
+{
     m_plotCaption->setText(caption);
-    m_plot->setAccessibleDescription(
-        tr("N by the normal, score and exact methods, and N for 80% assurance by the normal method, against "
-           "the \u00B1 error, on a logarithmic N axis. %1")
-            .arg(caption));
+    m_plot->setAccessibleDescription(description);
     m_savePng->setEnabled(true);
     m_savePdf->setEnabled(true);
 }
@@ -946,14 +1058,7 @@ void PlanningReport::updatePlot()
 void PlanningReport::updatePersonTimePlot()
 {
     const QList<ScenarioRow> &rows = m_scenarioModel->rows();
-    // As for N: the curves at the calculator's design effect when listed.
-    const double inputsDesignEffect = calc::planningDesignEffect(m_inputs.designEffectText.toStdString());
-    QString designEffect = rows.first().designEffect;
-    for (const ScenarioRow &row : rows)
-        if (calc::planningDesignEffect(row.designEffect.toStdString()) == inputsDesignEffect)
-            designEffect = row.designEffect;
-    const bool atInputs = calc::planningDesignEffect(designEffect.toStdString()) == inputsDesignEffect;
-
+    const QString designEffect = plottedDesignEffect(rows, m_inputs.designEffectText);
     QList<PlanPlot::Series> series;
     for (std::size_t i = 0; i < calc::kMethods.size(); ++i)
         series.append({reporttext::methodLabel(calc::kMethods[i]), {}, int(i)});
@@ -969,7 +1074,7 @@ void PlanningReport::updatePersonTimePlot()
                           tr("\u00B1 error (%1)").arg(reporttext::rateCaption(m_inputs)));
     const std::int64_t t = m_personTimePlan->personTime;
     const double error = m_personTimePlan->methods[0].error;
-    if (atInputs)
+    if (sameDesignEffect(designEffect, m_inputs.designEffectText))
         m_plot->setMarker(QPointF(double(t), error), tr("%1 %2: normal \u00B1 %3")
                                                          .arg(reporttext::personTime(t), unit,
                                                               reporttext::error(error)));
@@ -981,12 +1086,9 @@ void PlanningReport::updatePersonTimePlot()
            "figures for every design effect.")
             .arg(designEffect)
             .arg(level());
-    m_plotCaption->setText(caption);
-    m_plot->setAccessibleDescription(tr("The \u00B1 error by the normal, score and exact methods against the "
-                                        "person-time. %1")
-                                         .arg(caption));
-    m_savePng->setEnabled(true);
-    m_savePdf->setEnabled(true);
+    showPlotCaption(caption, tr("The \u00B1 error by the normal, score and exact methods against the "
+                                "person-time. %1")
+                                 .arg(caption));
 }
 
 void PlanningReport::fitTableHeight(QTableView *table, int mostRows)

@@ -21,6 +21,7 @@ class PlanPlot;
 class QAbstractItemModel;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -96,7 +97,29 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The constructor's steps, in order.
+    void createInputsLines(QWidget *content);
+    void createLevelChoice(QWidget *content);
+    void createQuestionChoice(QWidget *content);
+    void createFollowUpRows(QWidget *content);
+    void createMethodsSection(QWidget *content);
+    void createScenarioLists(QWidget *content);
+    void createScenarioTable(QWidget *content);
+    void createPlotSection(QWidget *content);
+    void createParagraphSection(QWidget *content);
+    void layOutContent(QWidget *content);
+    void layOutWindow(QWidget *content);
+    void setReadingTabOrder();
+    void connectControls();
+    void addTableActions();
+    void addCloseKeys();
+    QLayout *modeRows();
+    QLayout *levelRow();
+    QLayout *followUpRows(QWidget *content);
+    QLayout *scenarioListRows();
+
     void refresh();
+    void showInputsLine();
     void showPlan(const calc::Plan &plan);
     void showPersonTimePlan(const calc::PersonTimePlan &plan);
     void planShown();
@@ -109,6 +132,8 @@ private:
     void computeNextScenario();
     void scenariosComputed();
     void updatePlot();
+    void showNoPlot();
+    void showPlotCaption(const QString &caption, const QString &description);
     void fitTableHeight(QTableView *table, int mostRows);
     QString unitCaption() const;
     QString askSavePath(const QString &title, const QString &name, const QString &filter);
@@ -125,6 +150,7 @@ private:
     QLabel *m_denominatorNotice = nullptr;
     QLabel *m_status = nullptr;
     QComboBox *m_level = nullptr;
+    QLabel *m_levelLabel = nullptr;
     QRadioButton *m_modeError = nullptr;
     QRadioButton *m_modePersonTime = nullptr;
     QLineEdit *m_personTime = nullptr;
@@ -132,6 +158,8 @@ private:
     QLineEdit *m_followUp = nullptr;
     QLabel *m_followUpUnit = nullptr;
     QLineEdit *m_loss = nullptr;
+    QLabel *m_followUpLabel = nullptr;
+    QLabel *m_lossLabel = nullptr;
     QLabel *m_followUpMessage = nullptr;
     MethodsTableModel *m_methodsModel = nullptr;
     QTableView *m_methodsTable = nullptr;
@@ -143,6 +171,7 @@ private:
     QLineEdit *m_personTimes = nullptr;
     QLabel *m_personTimesMessage = nullptr;
     QLineEdit *m_designEffects = nullptr;
+    QLabel *m_designEffectsLabel = nullptr;
     QLabel *m_errorsMessage = nullptr;
     QLabel *m_designEffectsMessage = nullptr;
     QPushButton *m_resetLists = nullptr;
