@@ -1,5 +1,5 @@
-#include "application.h"
-#include "VornaQuistCalc.h"
+#include "platform/application.h"
+#include "window/VornaQuistCalc.h"
 
 int main(int argc, char *argv[])
 {

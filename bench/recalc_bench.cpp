@@ -2,10 +2,10 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench/recalc_bench [events]
 // Every event is delivered synchronously, so N is written when the event
 // call returns.
-#include "VornaQuistCalc.h"
-#include "application.h"
-#include "editcombobox.h"
-#include "spinbutton.h"
+#include "window/VornaQuistCalc.h"
+#include "platform/application.h"
+#include "platform/editcombobox.h"
+#include "platform/spinbutton.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

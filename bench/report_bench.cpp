@@ -15,13 +15,13 @@
 // the arrow between 9.0 and 9.5). Wall time, as the user waits, and the
 // process's CPU time, which a busy machine hardly changes. Figures only:
 // nothing is asserted about time.
-#include "VornaQuistCalc.h"
-#include "application.h"
-#include "editcombobox.h"
-#include "planningreport.h"
-#include "repeatarrow.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "window/VornaQuistCalc.h"
+#include "platform/application.h"
+#include "platform/editcombobox.h"
+#include "report/planningreport.h"
+#include "platform/repeatarrow.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 
 #include "calc/designeffect.h"
 #include "calc/planning.h"

@@ -1,6 +1,6 @@
-#include "designeffect.h"
+#include "calc/designeffect.h"
 
-#include "extended.h"
+#include "calc/extended.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "samplesize.h"
+#include "calc/samplesize.h"
 
-#include "extended.h"
+#include "calc/extended.h"
 
 #include <limits>
 

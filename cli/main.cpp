@@ -1,5 +1,5 @@
 // vornaquist-cli: the planning core on the command line (see --help).
-#include "program.h"
+#include "cli/program.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "plans.h"
+#include "cli/plans.h"
 
 namespace cli {
 

@@ -1,7 +1,7 @@
 // The plans a request asks for: one per combination of its lists.
 #pragma once
 
-#include "arguments.h"
+#include "cli/arguments.h"
 
 #include "calc/planning.h"
 

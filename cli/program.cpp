@@ -1,9 +1,9 @@
-#include "program.h"
+#include "cli/program.h"
 
-#include "arguments.h"
-#include "plans.h"
-#include "report.h"
-#include "usage.h"
+#include "cli/arguments.h"
+#include "cli/plans.h"
+#include "cli/report.h"
+#include "cli/usage.h"
 
 #include <algorithm>
 #include <new>

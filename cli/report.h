@@ -2,7 +2,7 @@
 // "\n" alone on every system.
 #pragma once
 
-#include "arguments.h"
+#include "cli/arguments.h"
 
 #include "calc/planning.h"
 

@@ -1,5 +1,5 @@
-#include "numbers.h"
-#include "report.h"
+#include "cli/numbers.h"
+#include "cli/report.h"
 
 #include "calc/samplesize.h"
 

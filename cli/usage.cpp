@@ -1,6 +1,6 @@
-#include "usage.h"
+#include "cli/usage.h"
 
-#include "arguments.h"
+#include "cli/arguments.h"
 
 namespace cli {
 

@@ -1,8 +1,8 @@
-#include "accessibility.h"
+#include "platform/accessibility.h"
 
-#include "announcer.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "platform/announcer.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
-#include "application.h"
+#include "platform/application.h"
 
-#include "accessibility.h"
-#include "contrast.h"
-#include "repeatarrow.h"
+#include "platform/accessibility.h"
+#include "platform/contrast.h"
+#include "platform/repeatarrow.h"
 
 #include <QContextMenuEvent>
 #include <QDynamicPropertyChangeEvent>

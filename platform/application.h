@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helpviewer.h"
+#include "platform/helpviewer.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "companionwindow.h"
+#include "platform/companionwindow.h"
 
 #include <QEvent>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "contrast.h"
+#include "platform/contrast.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "editcombobox.h"
+#include "platform/editcombobox.h"
 
-#include "contextmenu.h"
+#include "platform/contextmenu.h"
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
-#include "helpviewer.h"
+#include "platform/helpviewer.h"
 
-#include "accessibility.h"
+#include "platform/accessibility.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -7,7 +7,7 @@
 // browser or mail program through QDesktopServices::openUrl, never shown here.
 #pragma once
 
-#include "companionwindow.h"
+#include "platform/companionwindow.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
-#include "planplot.h"
+#include "platform/planplot.h"
 
-#include "contrast.h"
+#include "platform/contrast.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "repeatarrow.h"
+#include "platform/repeatarrow.h"
 
 #include <QMouseEvent>
 

@@ -1,7 +1,7 @@
-#include "spinbutton.h"
+#include "platform/spinbutton.h"
 
-#include "application.h"
-#include "repeatarrow.h"
+#include "platform/application.h"
+#include "platform/repeatarrow.h"
 
 #include <QAccessible>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "spinedit.h"
+#include "platform/spinedit.h"
 
-#include "contextmenu.h"
-#include "repeatarrow.h"
+#include "platform/contextmenu.h"
+#include "platform/repeatarrow.h"
 
 #include <QAccessible>
 #include <QApplication>

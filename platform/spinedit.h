@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repeatarrow.h"
+#include "platform/repeatarrow.h"
 
 #include <QLineEdit>
 

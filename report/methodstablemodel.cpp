@@ -1,7 +1,7 @@
-#include "methodstablemodel.h"
+#include "report/methodstablemodel.h"
 
-#include "reporttext.h"
-#include "tableexport.h"
+#include "report/reporttext.h"
+#include "report/tableexport.h"
 
 using Field = MethodsTableModel::Field;
 

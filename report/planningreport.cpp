@@ -1,11 +1,11 @@
-#include "planningreport.h"
+#include "report/planningreport.h"
 
-#include "methodstablemodel.h"
-#include "planplot.h"
-#include "reporttext.h"
-#include "scenariolists.h"
-#include "scenariotablemodel.h"
-#include "tableexport.h"
+#include "report/methodstablemodel.h"
+#include "platform/planplot.h"
+#include "report/reporttext.h"
+#include "report/scenariolists.h"
+#include "report/scenariotablemodel.h"
+#include "report/tableexport.h"
 
 #include "calc/samplesize.h"
 

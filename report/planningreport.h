@@ -6,11 +6,11 @@
 // change of the inputs and exports its tables, plot and paragraph.
 #pragma once
 
-#include "reportinputs.h"
+#include "report/reportinputs.h"
 
 #include "calc/planning.h"
 
-#include "companionwindow.h"
+#include "platform/companionwindow.h"
 
 #include <QTimer>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "calc/planning.h"
-#include "reportinputs.h"
+#include "report/reportinputs.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "scenariolists.h"
+#include "report/scenariolists.h"
 
 #include "calc/designeffect.h"
 #include "calc/planning.h"

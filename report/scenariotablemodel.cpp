@@ -1,7 +1,7 @@
-#include "scenariotablemodel.h"
+#include "report/scenariotablemodel.h"
 
-#include "reporttext.h"
-#include "tableexport.h"
+#include "report/reporttext.h"
+#include "report/tableexport.h"
 
 ScenarioTableModel::ScenarioTableModel(QObject *parent)
     : QAbstractTableModel(parent)

@@ -1,4 +1,4 @@
-#include "tableexport.h"
+#include "report/tableexport.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

@@ -1,14 +1,14 @@
-#include "VornaQuistCalc.h"
+#include "window/VornaQuistCalc.h"
 
-#include "announcer.h"
-#include "application.h"
-#include "contextmenu.h"
+#include "platform/announcer.h"
+#include "platform/application.h"
+#include "platform/contextmenu.h"
 #include "calc/designeffect.h"
 #include "calc/samplesize.h"
-#include "editcombobox.h"
-#include "planningreport.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "platform/editcombobox.h"
+#include "report/planningreport.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 #include "ui_VornaQuistCalc.h"
 
 #include <QAccessible>

@@ -2,13 +2,13 @@
 // manager: input goes through the server (xdotool, XTest), so focus,
 // activation, placement, the wheel and held arrows behave as on a desktop.
 // Run by run-on-xvfb.sh, which starts the server and the window manager.
-#include "VornaQuistCalc.h"
-#include "application.h"
-#include "editcombobox.h"
-#include "helpviewer.h"
-#include "planningreport.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "window/VornaQuistCalc.h"
+#include "platform/application.h"
+#include "platform/editcombobox.h"
+#include "platform/helpviewer.h"
+#include "report/planningreport.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 
 #include <QAbstractItemView>
 #include <QAction>

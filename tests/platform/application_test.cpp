@@ -1,6 +1,6 @@
 // Application's texts that follow from their inputs alone: the window title
 // from the executable's name, and the failure box's text.
-#include "application.h"
+#include "platform/application.h"
 
 #include <QTest>
 

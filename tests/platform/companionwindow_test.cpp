@@ -1,7 +1,7 @@
 // Companion windows beside their owner's window: where two of them go, in
 // either order, checked against a scan of every place on the screen, and
 // live windows that open one after the other or again.
-#include "companionwindow.h"
+#include "platform/companionwindow.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,13 +1,13 @@
 // The platform controls where desktops differ: focus that moves while the
 // window is inactive, the help viewer's place on small screens, lists that
 // open on a text, the wheel, held arrows and greyed text.
-#include "application.h"
-#include "contrast.h"
-#include "editcombobox.h"
-#include "helpviewer.h"
-#include "repeatarrow.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "platform/application.h"
+#include "platform/contrast.h"
+#include "platform/editcombobox.h"
+#include "platform/helpviewer.h"
+#include "platform/repeatarrow.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // Application::FormFont under a plain QApplication: a described form's font
 // reaches the controls as setupUi() makes them, and the desktop's default
 // font is back afterwards.
-#include "application.h"
+#include "platform/application.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "helpviewer.h"
+#include "platform/helpviewer.h"
 
 #include <QApplication>
 #include <QDesktopServices>

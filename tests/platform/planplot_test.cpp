@@ -1,4 +1,4 @@
-#include "planplot.h"
+#include "platform/planplot.h"
 
 #include <QAccessible>
 #include <QApplication>

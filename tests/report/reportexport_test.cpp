@@ -2,7 +2,7 @@
 // the plot as PNG and PDF, and files that cannot be written.
 #include "reportharness.h"
 
-#include "application.h"
+#include "platform/application.h"
 #include "calc/samplesize.h"
 
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // state and its recovery, every kind of input, the level and the inputs line.
 #include "reportharness.h"
 
-#include "application.h"
+#include "platform/application.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "planplot.h"
+#include "platform/planplot.h"
 
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/poisson.hpp>

@@ -2,14 +2,14 @@
 // would, its report opened from it, and readers for the report's figures.
 #pragma once
 
-#include "VornaQuistCalc.h"
-#include "editcombobox.h"
+#include "window/VornaQuistCalc.h"
+#include "platform/editcombobox.h"
 // The watcher takes QPointer from whoever includes it.
 #include <QPointer>
 #include "messageboxwatcher.h"
-#include "planningreport.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "report/planningreport.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

@@ -6,7 +6,7 @@
 // by whole-number arithmetic.
 #include "reportharness.h"
 
-#include "planplot.h"
+#include "platform/planplot.h"
 
 #include <QAccessible>
 #include <QApplication>

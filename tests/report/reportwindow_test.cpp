@@ -2,8 +2,8 @@
 // screen, and what the keyboard and a screen reader find in it.
 #include "reportharness.h"
 
-#include "application.h"
-#include "helpviewer.h"
+#include "platform/application.h"
+#include "platform/helpviewer.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>

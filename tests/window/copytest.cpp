@@ -1,10 +1,10 @@
 // Copying N, alone or with its inputs, from every context menu that offers it.
-#include "VornaQuistCalc.h"
-#include "announcer.h"
-#include "application.h"
-#include "editcombobox.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "window/VornaQuistCalc.h"
+#include "platform/announcer.h"
+#include "platform/application.h"
+#include "platform/editcombobox.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 #include "windowfixture.h"
 
 #include <QAccessible>

@@ -1,12 +1,12 @@
 // The calculator window on steps that went wrong on some desktops: leaving a
 // spin edit after a failure box, opening a list, the wheel, greyed text and
 // where the window first appears.
-#include "VornaQuistCalc.h"
-#include "application.h"
-#include "contrast.h"
-#include "editcombobox.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "window/VornaQuistCalc.h"
+#include "platform/application.h"
+#include "platform/contrast.h"
+#include "platform/editcombobox.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 #include "windowfixture.h"
 
 #include <QAbstractItemView>

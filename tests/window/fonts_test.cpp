@@ -1,11 +1,11 @@
 // The controls draw in the described face; menus, tooltips, message boxes
 // and the default font stay the desktop's. The captions are fitted as
 // QLabel::sizeHint() would fit them.
-#include "VornaQuistCalc.h"
-#include "application.h"
-#include "editcombobox.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "window/VornaQuistCalc.h"
+#include "platform/application.h"
+#include "platform/editcombobox.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 #include "windowfixture.h"
 
 #include <QAbstractItemView>

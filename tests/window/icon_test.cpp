@@ -1,5 +1,5 @@
 // The window icon the program shows is the committed 32 x 32 picture, pixel for pixel.
-#include "application.h"
+#include "platform/application.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,12 +1,12 @@
 // The window without a mouse and without sight: the design effect from the
 // keyboard, and what assistive technology is told.
-#include "VornaQuistCalc.h"
+#include "window/VornaQuistCalc.h"
 #include "calc/designeffect.h"
-#include "announcer.h"
-#include "application.h"
-#include "editcombobox.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "platform/announcer.h"
+#include "platform/application.h"
+#include "platform/editcombobox.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 #include "windowfixture.h"
 
 #include <QAccessible>

@@ -3,12 +3,12 @@
 // the controls show, or empty with exactly one message box for that event.
 //   VORNAQUIST_MONKEY_SEED=<n>    replay a run (the seed is printed)
 //   VORNAQUIST_MONKEY_EVENTS=<n>  how many events (default 3000)
-#include "VornaQuistCalc.h"
-#include "application.h"
+#include "window/VornaQuistCalc.h"
+#include "platform/application.h"
 #include "calc/samplesize.h"
-#include "editcombobox.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "platform/editcombobox.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 #include "windowfixture.h"
 
 #include <QClipboard>

@@ -1,8 +1,8 @@
 // The stored window description on its own: loading it binds each control's
 // event to its handler by name and runs none of them.
-#include "editcombobox.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "platform/editcombobox.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 #include "ui_VornaQuistCalc.h"
 
 #include <QDialog>

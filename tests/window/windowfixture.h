@@ -2,9 +2,9 @@
 // The calculator window as the window tests drive it: a fresh form, shown
 // and active, the message boxes it raises recorded and closed, and the
 // steps of a user that more than one test takes.
-#include "VornaQuistCalc.h"
-#include "application.h"
-#include "editcombobox.h"
+#include "window/VornaQuistCalc.h"
+#include "platform/application.h"
+#include "platform/editcombobox.h"
 #include "messageboxwatcher.h"
 
 #include <QAbstractItemView>

@@ -1,9 +1,9 @@
 // The calculator window driven as a user would, with QTest events.
-#include "VornaQuistCalc.h"
-#include "application.h"
-#include "editcombobox.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "window/VornaQuistCalc.h"
+#include "platform/application.h"
+#include "platform/editcombobox.h"
+#include "platform/spinbutton.h"
+#include "platform/spinedit.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
