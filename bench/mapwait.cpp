@@ -12,19 +12,19 @@
 // background of its own is filled with it by the server in the map request itself; with -f that
 // fill (the damage in the server millisecond of the first damage after the map) is not counted,
 // so painted is the program's own first drawing, to a millisecond: when nothing more is drawn
-// within settle_ms, everything was drawn in that millisecond and the fill's time counts. Qt leaves its windows without a background, so nothing is skipped
-// there and -f must not be given. Built without XDamage (MAPWAIT_XDAMAGE undefined) paint_ms is
-// nan. Once the window is painted and settle_ms (default 300) have passed since the map, the
-// shell command given with -x runs (with WINDOWID set to the window, for instance to take a
-// screenshot with xwd; its failure fails mapwait) and the window is closed the way a window manager's close box does it (WM_DELETE_WINDOW, or SIGTERM
-// if the window does not take part in that protocol), and the program's exit is awaited.
+// within settle_ms, everything was drawn in that millisecond and the fill's time counts. Qt leaves its windows without
+// a background, so nothing is skipped there and -f must not be given. Built without XDamage (MAPWAIT_XDAMAGE undefined)
+// paint_ms is nan. Once the window is painted and settle_ms (default 300) have passed since the map, the shell command
+// given with -x runs (with WINDOWID set to the window, for instance to take a screenshot with xwd; its failure fails
+// mapwait) and the window is closed the way a window manager's close box does it (WM_DELETE_WINDOW, or SIGTERM if the
+// window does not take part in that protocol), and the program's exit is awaited.
 //
 // Prints one line:  map_ms=<process start to map> paint_ms=<process start to painted>
 // maxrss_kb=<peak RSS> cpu_ms=<user + system CPU time of the whole run> exit=<status>, the last
 // three from wait4. CPU time is steadier than wall time on a busy machine.
 // Exit status: 0 mapped and the program then exited 0; 1 usage or X error; 2 no window (or, with
-// XDamage, no paint) within the timeout (default 20 s); 3 the program ended before mapping; 4 it exited non-zero or by a
-// signal after being asked to close; 5 the -x command failed.
+// XDamage, no paint) within the timeout (default 20 s); 3 the program ended before mapping; 4 it exited non-zero or by
+// a signal after being asked to close; 5 the -x command failed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -182,7 +182,7 @@ int main(int argc, char **argv)
     double mapped = -1;
     double painted = -1;
 #ifdef MAPWAIT_XDAMAGE
-    Time fillTime = CurrentTime;   // the server's clock at the background fill, when skipped
+    Time fillTime = CurrentTime; // the server's clock at the background fill, when skipped
 #else
     (void)skipFill;
 #endif
@@ -209,8 +209,8 @@ int main(int argc, char **argv)
                 XDamageSubtract(dpy, damage.damage, None, None);
             }
 #endif
-            if (window == None && ev.type == MapNotify && ev.xmap.event == root
-                && !ev.xmap.override_redirect && nameMatches(dpy, ev.xmap.window, wanted)) {
+            if (window == None && ev.type == MapNotify && ev.xmap.event == root && !ev.xmap.override_redirect
+                && nameMatches(dpy, ev.xmap.window, wanted)) {
                 mapped = nowMs() - start;
                 window = ev.xmap.window;
             }
@@ -233,8 +233,8 @@ int main(int argc, char **argv)
             reap(pid, 5000, status, use);
             std::printf("map_ms=%s paint_ms=nan maxrss_kb=%ld exit=timeout\n",
                         window == None ? "nan" : std::to_string(mapped).c_str(), use.ru_maxrss);
-            std::fprintf(stderr, "mapwait: %s within %.0f s\n",
-                         window == None ? "no window" : "window not painted", timeoutMs / 1000);
+            std::fprintf(stderr, "mapwait: %s within %.0f s\n", window == None ? "no window" : "window not painted",
+                         timeoutMs / 1000);
             return 2;
         }
         pollfd pfd{ConnectionNumber(dpy), POLLIN, 0};

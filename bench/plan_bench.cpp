@@ -18,8 +18,8 @@ namespace {
 
 std::string describe(const calc::PlanInputs &in)
 {
-    return std::to_string(in.events) + "/" + std::to_string(in.denominator) + "+-" + std::to_string(in.error) +
-           "/D" + in.designEffect + "/" + std::to_string(in.level) + "%";
+    return std::to_string(in.events) + "/" + std::to_string(in.denominator) + "+-" + std::to_string(in.error) + "/D"
+           + in.designEffect + "/" + std::to_string(in.level) + "%";
 }
 
 void planOnce(benchmark::State &state, const calc::PlanInputs &in)
@@ -35,7 +35,7 @@ calc::PlanInputs slowestOnGrid()
     const std::vector<int> denominators = {1, 10, 1000, 100000, 10000000, 2147483647};
     const std::vector<const char *> effects = {"1.0", "9.5"};
     calc::PlanInputs slowest;
-    for (int level : calc::kLevels)   // first-use set-up, not part of any plan
+    for (int level : calc::kLevels) // first-use set-up, not part of any plan
         benchmark::DoNotOptimize(calc::plan(calc::PlanInputs{1, 1, 10000, "1.0", level}));
     double slowestMs = -1, totalMs = 0;
     long plans = 0;
@@ -51,9 +51,9 @@ calc::PlanInputs slowestOnGrid()
                         for (int run = 0; run < 3; ++run) {
                             const auto start = std::chrono::steady_clock::now();
                             benchmark::DoNotOptimize(calc::plan(in));
-                            ms = std::min(ms, std::chrono::duration<double, std::milli>(
-                                                  std::chrono::steady_clock::now() - start)
-                                                  .count());
+                            ms = std::min(
+                                ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                                        .count());
                         }
                         totalMs += ms;
                         ++plans;
@@ -62,8 +62,8 @@ calc::PlanInputs slowestOnGrid()
                             slowest = in;
                         }
                     }
-    std::printf("grid: %ld plans, mean %.3f ms (least of three runs each), slowest %.3f ms at %s\n", plans, totalMs / plans, slowestMs,
-                describe(slowest).c_str());
+    std::printf("grid: %ld plans, mean %.3f ms (least of three runs each), slowest %.3f ms at %s\n", plans,
+                totalMs / plans, slowestMs, describe(slowest).c_str());
     return slowest;
 }
 

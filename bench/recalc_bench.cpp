@@ -2,10 +2,10 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench/recalc_bench [events]
 // Every event is delivered synchronously, so N is written when the event
 // call returns.
-#include "window/VornaQuistCalc.h"
 #include "platform/application.h"
 #include "platform/editcombobox.h"
 #include "platform/spinbutton.h"
+#include "window/VornaQuistCalc.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -26,8 +26,7 @@ void report(const char *what, std::vector<qint64> &ns)
                 ns[ns.size() / 2] / 1000.0, ns[ns.size() * 99 / 100] / 1000.0, ns.back() / 1000.0);
 }
 
-std::vector<qint64> measure(int events, const std::function<void(int)> &event,
-                            const std::function<bool()> &updated)
+std::vector<qint64> measure(int events, const std::function<void(int)> &event, const std::function<bool()> &updated)
 {
     std::vector<qint64> ns;
     ns.reserve(events);
@@ -60,15 +59,18 @@ int main(int argc, char *argv[])
     denominator->setFocus();
     QTest::keyClick(denominator, Qt::Key_End);
     // "10000" <-> "100000": N alternates 38416 and 384160.
-    auto keys = measure(events,
-        [&](int i) { QTest::keyClick(denominator, i % 2 ? Qt::Key_Backspace : Qt::Key_0); },
-        [&] { return form.edtSampleSize->text() == (form.cboDenominator->currentText() == "100000" ? "384160" : "38416"); });
+    auto keys = measure(
+        events, [&](int i) { QTest::keyClick(denominator, i % 2 ? Qt::Key_Backspace : Qt::Key_0); },
+        [&] {
+            return form.edtSampleSize->text() == (form.cboDenominator->currentText() == "100000" ? "384160" : "38416");
+        });
     report("key in the denominator box", keys);
 
     QToolButton *up = form.SpnBtnDEF->upHalf();
     QToolButton *down = form.SpnBtnDEF->downHalf();
     QString before;
-    auto clicks = measure(events,
+    auto clicks = measure(
+        events,
         [&](int i) {
             before = form.edtSampleSize->text();
             QToolButton *arrow = i % 2 ? down : up;

@@ -15,13 +15,13 @@
 // the arrow between 9.0 and 9.5). Wall time, as the user waits, and the
 // process's CPU time, which a busy machine hardly changes. Figures only:
 // nothing is asserted about time.
-#include "window/VornaQuistCalc.h"
 #include "platform/application.h"
 #include "platform/editcombobox.h"
-#include "report/planningreport.h"
 #include "platform/repeatarrow.h"
 #include "platform/spinbutton.h"
 #include "platform/spinedit.h"
+#include "report/planningreport.h"
+#include "window/VornaQuistCalc.h"
 
 #include "calc/designeffect.h"
 #include "calc/planning.h"
@@ -120,8 +120,8 @@ struct Samples {
 
 void header()
 {
-    std::printf("%-50s %6s %9s %9s %9s %11s %9s %9s\n", "what", "events", "median", "p99", "worst", "target",
-                "CPU med", "CPU worst");
+    std::printf("%-50s %6s %9s %9s %9s %11s %9s %9s\n", "what", "events", "median", "p99", "worst", "target", "CPU med",
+                "CPU worst");
 }
 
 double ms(qint64 ns)
@@ -200,8 +200,8 @@ struct Bench {
         form->spnError->setValue(error);
         form->cboDenominator->setEditText(denominator);
         for (int i = 0; i < 20 && form->SpnBtnDEF->value() != designEffect; ++i) {
-            QToolButton *arrow = form->SpnBtnDEF->value() < designEffect ? form->SpnBtnDEF->upHalf()
-                                                                          : form->SpnBtnDEF->downHalf();
+            QToolButton *arrow =
+                form->SpnBtnDEF->value() < designEffect ? form->SpnBtnDEF->upHalf() : form->SpnBtnDEF->downHalf();
             QTest::mouseClick(arrow, Qt::LeftButton, {}, arrow->rect().center());
         }
         if (form->SpnBtnDEF->value() != designEffect)
@@ -243,8 +243,10 @@ struct Bench {
             const qint64 paused = clock_.nsecsElapsed(), cpuPaused = cpuNow();
             if (n != QString::number(calc::plan(inputs()).methods[0].n))
                 fail(what + ": the methods table shows N " + n.toStdString());
-            if (!methods->headerData(0, Qt::Horizontal).toString().contains(
-                    QString::fromStdString(calc::unitCaption(form->cboUnitTime->currentText().toStdString()))))
+            if (!methods->headerData(0, Qt::Horizontal)
+                     .toString()
+                     .contains(
+                         QString::fromStdString(calc::unitCaption(form->cboUnitTime->currentText().toStdString()))))
                 fail(what + ": the methods table's N header names another unit");
             const qint64 checked = clock_.nsecsElapsed() - paused, cpuChecked = cpuNow() - cpuPaused;
 
@@ -286,8 +288,8 @@ struct Bench {
             const double last = upwards ? calc::kDesignEffectMax - calc::kDesignEffectStep
                                         : calc::kDesignEffectMin + calc::kDesignEffectStep;
             std::vector<qint64> steps;
-            const auto connection = QObject::connect(arrow, &QToolButton::clicked, arrow,
-                                                     [&] { steps.push_back(clock_.nsecsElapsed()); });
+            const auto connection =
+                QObject::connect(arrow, &QToolButton::clicked, arrow, [&] { steps.push_back(clock_.nsecsElapsed()); });
             QTest::mousePress(arrow, Qt::LeftButton, {}, arrow->rect().center());
             const qint64 pressed = clock_.nsecsElapsed();
             while (spin->value() != last) {
@@ -296,7 +298,7 @@ struct Bench {
                     fail("the held arrow does not step");
             }
             QObject::disconnect(connection);
-            QTest::mouseRelease(arrow, Qt::LeftButton, {}, arrow->rect().center());   // one more step
+            QTest::mouseRelease(arrow, Qt::LeftButton, {}, arrow->rect().center()); // one more step
             settle();
             for (std::size_t i = 1; i < steps.size(); ++i)
                 gaps.push_back(steps[i] - steps[i - 1]);
@@ -363,24 +365,27 @@ int main(int argc, char *argv[])
     const std::vector<Kind> kinds = {
         // Typing is off in the spin edits: Up and Down step them.
         {"events box, Up/Down", [&] { eventsEdit->setFocus(); },
-         [&](int i, bool slow) {   // 1-2, 1000-999
+         [&](int i, bool slow) { // 1-2, 1000-999
              QTest::keyClick(eventsEdit, (i % 2 == 0) == slow ? Qt::Key_Down : Qt::Key_Up);
          }},
-        {"denominator box, a key", [&] { denominator->setFocus(); denominator->end(false); },
-         [&](int i, bool slow) {   // 10000-100000, 2147483647-214748364
+        {"denominator box, a key",
+         [&] {
+             denominator->setFocus();
+             denominator->end(false);
+         },
+         [&](int i, bool slow) { // 10000-100000, 2147483647-214748364
              if (slow)
                  QTest::keyClick(denominator, i % 2 ? Qt::Key_7 : Qt::Key_Backspace);
              else
                  QTest::keyClick(denominator, i % 2 ? Qt::Key_Backspace : Qt::Key_0);
          }},
         {"error box, Up/Down", [&] { errorEdit->setFocus(); },
-         [&](int i, bool) { QTest::keyClick(errorEdit, i % 2 ? Qt::Key_Down : Qt::Key_Up); }},   // 1-2
-        {"design-effect arrow, a click", [] {},
-         [&](int i, bool) { click(i % 2 == 0); }},   // 1.0-1.5, 9.0-9.5
+         [&](int i, bool) { QTest::keyClick(errorEdit, i % 2 ? Qt::Key_Down : Qt::Key_Up); }}, // 1-2
+        {"design-effect arrow, a click", [] {}, [&](int i, bool) { click(i % 2 == 0); }},      // 1.0-1.5, 9.0-9.5
         {"unit, chosen from its list", [&] { unit->setFocus(); },
-         [&](int i, bool) { QTest::keyClick(unit, i % 2 ? Qt::Key_Up : Qt::Key_Down); }},   // day-week
+         [&](int i, bool) { QTest::keyClick(unit, i % 2 ? Qt::Key_Up : Qt::Key_Down); }}, // day-week
         {"report's level, chosen from its list", [&] { bench.level->setFocus(); },
-         [&](int i, bool slow) {   // 95-99, 99-95
+         [&](int i, bool slow) { // 95-99, 99-95
              QTest::keyClick(bench.level, (i % 2 == 0) == slow ? Qt::Key_Up : Qt::Key_Down);
          }},
     };
@@ -409,7 +414,8 @@ int main(int argc, char *argv[])
             kinds[k].prepare();
             Samples frame, complete;
             const std::string what = std::string(kinds[k].what) + (slow ? ", slowest" : ", defaults");
-            bench.measureInput(what, events, [&](int i) { kinds[k].event(i, slow); }, frame, complete);
+            bench.measureInput(
+                what, events, [&](int i) { kinds[k].event(i, slow); }, frame, complete);
             row("(a) " + what, frame, "16", 0, 16);
             completes.emplace_back(what, complete);
             allFrames.append(frame);

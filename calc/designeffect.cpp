@@ -16,8 +16,8 @@ namespace {
 std::string oneDecimalText(double v)
 {
     std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
-                                      std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::scientific, 14);
     std::string_view digits(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
     if (!digits.empty() && digits.front() == '-')
         digits.remove_prefix(1);

@@ -12,8 +12,7 @@
 namespace calc::detail {
 
 using Extended = boost::multiprecision::number<
-    boost::multiprecision::cpp_bin_float<64, boost::multiprecision::digit_base_2, void,
-                                         std::int16_t, -16382, 16383>,
+    boost::multiprecision::cpp_bin_float<64, boost::multiprecision::digit_base_2, void, std::int16_t, -16382, 16383>,
     boost::multiprecision::et_off>;
 
 // The extended value nearest to 1.96: 0xFAE147AE147AE148 * 2^-63

@@ -178,8 +178,8 @@ ExactDecimal followUpValue(std::string_view text)
 {
     const auto d = readDecimal(text);
     if (!d || d->numerator == 0)
-        throw std::invalid_argument("follow-up: \"" + std::string(text) +
-                                    "\" is not a plain decimal above 0 such as 5 or 2.5");
+        throw std::invalid_argument("follow-up: \"" + std::string(text)
+                                    + "\" is not a plain decimal above 0 such as 5 or 2.5");
     return *d;
 }
 
@@ -187,8 +187,8 @@ ExactDecimal lossValue(std::string_view text)
 {
     const auto d = readDecimal(text);
     if (!d || d->numerator >= d->denominator)
-        throw std::invalid_argument("loss: \"" + std::string(text) +
-                                    "\" is not a plain decimal from 0 to below 1 such as 0.1");
+        throw std::invalid_argument("loss: \"" + std::string(text)
+                                    + "\" is not a plain decimal from 0 to below 1 such as 0.1");
     return *d;
 }
 
@@ -310,7 +310,8 @@ double poissonCdf(std::int64_t k, double mu)
 // Everything one method needs about one set of inputs. A person-time T
 // stands for the effective count mu(T) = c·T and the accepted half-width in
 // count units w(T) = r·mu(T); both are exact rationals of T.
-class Planner {
+class Planner
+{
 public:
     Planner(const PlanInputs &in, Method method);
 
@@ -336,15 +337,15 @@ private:
 
     // sign(a0 + a1·z² − z·√(k + b·z²)), exactly; `approx` and `scale` are its
     // double value and the size of its largest term.
-    int signOfZRoot(const Rational &a0, int a1Num, int a1Den, std::int64_t k, int bNum, int bDen,
-                    double approx, double scale) const;
+    int signOfZRoot(const Rational &a0, int a1Num, int a1Den, std::int64_t k, int bNum, int bDen, double approx,
+                    double scale) const;
 
     bool acceptable(std::int64_t k, std::int64_t t) const;   // hw(k) <= w(t)
     bool upperReaches(std::int64_t k, std::int64_t t) const; // upper(k) >= mu(t)
     bool lowerReaches(std::int64_t k, std::int64_t t) const; // lower(k) <= mu(t)
 
-    std::int64_t largestAcceptable(std::int64_t t) const;     // -1 when none
-    std::int64_t firstPersonTime(std::int64_t k) const;       // first T with k acceptable
+    std::int64_t largestAcceptable(std::int64_t t) const; // -1 when none
+    std::int64_t firstPersonTime(std::int64_t k) const;   // first T with k acceptable
     double assurance(std::int64_t t) const;
     double exactCount() const;
 
@@ -353,28 +354,26 @@ private:
     DesignEffectValue de_;
     double z_;
     double alpha_;
-    double c_;           // mu per unit of person-time
-    double r_;           // error / events: w = r·mu
-    BigInt scale_;       // denominator · design effect numerator
+    double c_;     // mu per unit of person-time
+    double r_;     // error / events: w = r·mu
+    BigInt scale_; // denominator · design effect numerator
 };
 
-Planner::Planner(const PlanInputs &in, Method method)
-    : in_(in), method_(method)
+Planner::Planner(const PlanInputs &in, Method method) : in_(in), method_(method)
 {
     if (in.events < 1 || in.events > kPlanEventsMax)
-        throw std::invalid_argument("events: " + std::to_string(in.events) + " is outside 1 to " +
-                                    std::to_string(kPlanEventsMax));
+        throw std::invalid_argument("events: " + std::to_string(in.events) + " is outside 1 to "
+                                    + std::to_string(kPlanEventsMax));
     if (in.error < 1 || in.error > kPlanErrorMax)
-        throw std::invalid_argument("error: " + std::to_string(in.error) + " is outside 1 to " +
-                                    std::to_string(kPlanErrorMax));
+        throw std::invalid_argument("error: " + std::to_string(in.error) + " is outside 1 to "
+                                    + std::to_string(kPlanErrorMax));
     if (in.denominator < 1)
-        throw std::invalid_argument("denominator: " + std::to_string(in.denominator) +
-                                    " is outside 1 to 2147483647");
+        throw std::invalid_argument("denominator: " + std::to_string(in.denominator) + " is outside 1 to 2147483647");
     checkLevel(in.level);
     const auto d = readDesignEffect(in.designEffect);
     if (!d)
-        throw std::invalid_argument("design effect: \"" + in.designEffect +
-                                    "\" is not a plain decimal from 1.0 to 9.5");
+        throw std::invalid_argument("design effect: \"" + in.designEffect
+                                    + "\" is not a plain decimal from 1.0 to 9.5");
     de_ = *d;
     z_ = planningZ(in.level);
     alpha_ = alphaOf(in.level);
@@ -402,8 +401,8 @@ Precise Planner::exactHalfWidthUncached(std::int64_t k) const
     return (upper - lower) / 2;
 }
 
-int Planner::signOfZRoot(const Rational &a0, int a1Num, int a1Den, std::int64_t k, int bNum, int bDen,
-                         double approx, double scale) const
+int Planner::signOfZRoot(const Rational &a0, int a1Num, int a1Den, std::int64_t k, int bNum, int bDen, double approx,
+                         double scale) const
 {
     if (std::abs(approx) > kDoubleDoubt * scale)
         return approx > 0 ? 1 : -1;
@@ -430,12 +429,9 @@ bool Planner::acceptable(std::int64_t k, std::int64_t t) const
     const double w = r_ * mu(t);
     const double hw = halfWidth(static_cast<double>(k));
     switch (method_) {
-    case Method::Normal:
-        return signOfZRoot(wExact(t), 0, 1, k, 0, 1, w - hw, w + hw) >= 0;
-    case Method::Score:
-        return signOfZRoot(wExact(t), 0, 1, k, 1, 4, w - hw, w + hw) >= 0;
-    case Method::Exact:
-        break;
+    case Method::Normal: return signOfZRoot(wExact(t), 0, 1, k, 0, 1, w - hw, w + hw) >= 0;
+    case Method::Score: return signOfZRoot(wExact(t), 0, 1, k, 1, 4, w - hw, w + hw) >= 0;
+    case Method::Exact: break;
     }
     if (std::abs(w - hw) > kQuantileUlps * (static_cast<double>(k) + 1 + hw) + kDoubleDoubt * w)
         return hw <= w;
@@ -457,8 +453,7 @@ bool Planner::upperReaches(std::int64_t k, std::int64_t t) const
         const double root = z_ * std::sqrt(kd + z_ * z_ / 4);
         return signOfZRoot(muExact(t) - k, -1, 2, k, 1, 4, m - kd - half - root, m + kd + half + root) <= 0;
     }
-    case Method::Exact:
-        break;
+    case Method::Exact: break;
     }
     // G⁻¹(k + 1, 1 − α/2) >= mu  <=>  P(Poisson(mu) <= k) >= α/2; no ties at a
     // rational mu.
@@ -479,8 +474,7 @@ bool Planner::lowerReaches(std::int64_t k, std::int64_t t) const
         const double root = z_ * std::sqrt(kd + z_ * z_ / 4);
         return signOfZRoot(Rational(k) - muExact(t), 1, 2, k, 1, 4, kd + half - m - root, m + kd + half + root) <= 0;
     }
-    case Method::Exact:
-        break;
+    case Method::Exact: break;
     }
     // G⁻¹(k, α/2) <= mu  <=>  P(Poisson(mu) >= k) >= α/2.
     return k == 0 || lowerGamma(static_cast<double>(k), m) >= alpha_ / 2;
@@ -552,11 +546,11 @@ double Planner::coverage(std::int64_t t) const
     // form; a probe some 4.5 standard deviations out costs a long series at
     // large counts.
     const double spread = z_ * std::sqrt(m);
-    const std::int64_t from =
-        1 + lastTrue([&](std::int64_t k) { return !upperReaches(k, t); },
-                     static_cast<std::int64_t>(std::max(0.0, m - spread)), 0);
-    const std::int64_t to = lastTrue([&](std::int64_t k) { return lowerReaches(k, t); },
-                                     static_cast<std::int64_t>(m + spread), 0);
+    const std::int64_t from = 1
+                              + lastTrue([&](std::int64_t k) { return !upperReaches(k, t); },
+                                         static_cast<std::int64_t>(std::max(0.0, m - spread)), 0);
+    const std::int64_t to =
+        lastTrue([&](std::int64_t k) { return lowerReaches(k, t); }, static_cast<std::int64_t>(m + spread), 0);
     if (to < from)
         return 0.0;
     const double covered = poissonCdf(to, m) - poissonCdf(from - 1, m);
@@ -588,12 +582,8 @@ double Planner::personTimeError(std::int64_t t) const
     const Precise &z = preciseZ(in_.level);
     Precise hw;
     switch (method_) {
-    case Method::Normal:
-        hw = z * sqrt(count);
-        break;
-    case Method::Score:
-        hw = z * sqrt(count + z * z / 4);
-        break;
+    case Method::Normal: hw = z * sqrt(count); break;
+    case Method::Score: hw = z * sqrt(count + z * z / 4); break;
     case Method::Exact: {
         const Precise tail = preciseTail(in_.level);
         hw = (gammaQuantile(count + 1, tail, true) - gammaQuantile(count, tail, false)) / 2;
@@ -658,8 +648,7 @@ std::int64_t Planner::n() const
         const Precise &z = preciseZ(in_.level);
         return ceilingOf(z * z * d * designEffect * (p + sqrt(Precise(s2))) / (2 * e * e));
     }
-    case Method::Exact:
-        break;
+    case Method::Exact: break;
     }
     const double x = exactCount();
     const double y = x * static_cast<double>(d) * de_.value / static_cast<double>(p);
@@ -738,12 +727,12 @@ std::vector<std::string> notesFor(double expected, bool errorAtLeastRate, const 
 {
     std::vector<std::string> notes;
     if (expected < 10)
-        notes.push_back("At " + where + " only " + threeDigits(expected) +
-                        " events are expected, fewer than 10: the normal interval then covers the rate "
-                        "less often than its stated level, and the exact method is the usual advice.");
+        notes.push_back("At " + where + " only " + threeDigits(expected)
+                        + " events are expected, fewer than 10: the normal interval then covers the rate "
+                          "less often than its stated level, and the exact method is the usual advice.");
     if (expected < 20)
-        notes.push_back("Fewer than 20 events are expected at " + where +
-                        ": rates from fewer than 20 events are commonly flagged as unreliable.");
+        notes.push_back("Fewer than 20 events are expected at " + where
+                        + ": rates from fewer than 20 events are commonly flagged as unreliable.");
     if (errorAtLeastRate)
         notes.emplace_back("The \u00b1 error is at least the rate itself: the normal interval reaches zero or below.");
     return notes;
@@ -760,17 +749,16 @@ PlanInputs withoutError(PlanInputs inputs)
 void checkPersonTime(const PlanInputs &in, std::int64_t personTime)
 {
     if (personTime < 1 || personTime > kPersonTimeMax)
-        throw std::invalid_argument("person-time: " + std::to_string(personTime) +
-                                    " is outside 1 to 1000000000000000");
+        throw std::invalid_argument("person-time: " + std::to_string(personTime) + " is outside 1 to 1000000000000000");
     // The count λT/D, from doubles: a hair either side of the limit does
     // not matter.
-    const double count = static_cast<double>(in.events) * static_cast<double>(personTime) /
-                         (static_cast<double>(in.denominator) * planningDesignEffect(in.designEffect));
+    const double count = static_cast<double>(in.events) * static_cast<double>(personTime)
+                         / (static_cast<double>(in.denominator) * planningDesignEffect(in.designEffect));
     if (count > kPersonTimeCountMax)
-        throw std::invalid_argument("person-time: " + std::to_string(personTime) + " at " +
-                                    std::to_string(in.events) + " per " + std::to_string(in.denominator) +
-                                    " and design effect " + in.designEffect + " expects " + tenDigits(count) +
-                                    " events, more than 1e+10; give a shorter person-time");
+        throw std::invalid_argument("person-time: " + std::to_string(personTime) + " at " + std::to_string(in.events)
+                                    + " per " + std::to_string(in.denominator) + " and design effect " + in.designEffect
+                                    + " expects " + tenDigits(count)
+                                    + " events, more than 1e+10; give a shorter person-time");
 }
 
 } // namespace
@@ -778,12 +766,9 @@ void checkPersonTime(const PlanInputs &in, std::int64_t personTime)
 std::string_view methodName(Method method)
 {
     switch (method) {
-    case Method::Normal:
-        return "normal";
-    case Method::Score:
-        return "score";
-    case Method::Exact:
-        return "exact";
+    case Method::Normal: return "normal";
+    case Method::Score: return "score";
+    case Method::Exact: return "exact";
     }
     return "";
 }
@@ -809,8 +794,7 @@ Interval interval(Method method, double k, int level)
         const double root = z * std::sqrt(k + z * z / 4);
         return {centre - root, centre + root};
     }
-    case Method::Exact:
-        break;
+    case Method::Exact: break;
     }
     const double alpha = alphaOf(level);
     return {k > 0 ? gammaQuantile(k, alpha / 2) : 0.0, gammaQuantile(k + 1, alpha / 2, true)};
@@ -826,8 +810,8 @@ double planningDesignEffect(std::string_view text)
 {
     const auto d = readDesignEffect(text);
     if (!d)
-        throw std::invalid_argument("design effect: \"" + std::string(text) +
-                                    "\" is not a plain decimal from 1.0 to 9.5");
+        throw std::invalid_argument("design effect: \"" + std::string(text)
+                                    + "\" is not a plain decimal from 1.0 to 9.5");
     return d->value;
 }
 
@@ -902,8 +886,7 @@ PersonTimePlan planPersonTime(const PlanInputs &inputs, std::int64_t personTime,
     }
     if (followUp)
         result.persons = persons(personTime, *followUp);
-    result.notes = notesFor(result.methods[0].expectedEvents, result.methods[0].error >= in.events,
-                            "this person-time");
+    result.notes = notesFor(result.methods[0].expectedEvents, result.methods[0].error >= in.events, "this person-time");
     return result;
 }
 
@@ -918,8 +901,8 @@ std::int64_t persons(std::int64_t personTime, const FollowUp &followUp)
     const BigInt den = f.numerator * (l.denominator - l.numerator);
     const BigInt ceiling = (num + den - 1) / den;
     if (ceiling > kPersonsMax)
-        throw std::invalid_argument("follow-up: " + followUp.followUp + " with a loss of " + followUp.loss +
-                                    " needs more than 10^18 persons for " + std::to_string(personTime));
+        throw std::invalid_argument("follow-up: " + followUp.followUp + " with a loss of " + followUp.loss
+                                    + " needs more than 10^18 persons for " + std::to_string(personTime));
     return static_cast<std::int64_t>(ceiling);
 }
 

@@ -67,11 +67,11 @@ Interval interval(Method method, double k, int level);
 double halfWidth(Method method, double k, int level);
 
 struct PlanInputs {
-    std::int32_t events = 1;       // 1 .. kPlanEventsMax
-    std::int32_t error = 1;        // 1 .. kPlanErrorMax
-    std::int32_t denominator = 10000;  // 1 .. 2^31 - 1
-    std::string designEffect = "1.0";  // a plain decimal, digits[.digits], 1.0 .. 9.5
-    int level = 95;                // 90, 95 or 99
+    std::int32_t events = 1;          // 1 .. kPlanEventsMax
+    std::int32_t error = 1;           // 1 .. kPlanErrorMax
+    std::int32_t denominator = 10000; // 1 .. 2^31 - 1
+    std::string designEffect = "1.0"; // a plain decimal, digits[.digits], 1.0 .. 9.5
+    int level = 95;                   // 90, 95 or 99
 };
 
 // What a plan of person-time T delivers, with K ~ Poisson(μ), μ = λT/D:
@@ -115,19 +115,19 @@ struct MethodPlan {
     // At 95% the normal N is the window's own N (calc::sampleSize), which
     // rounds to nearest instead, and so is 0 when D·t < 0.5.
     std::int64_t n = 0;
-    Delivery delivery;          // at T = n (at 0: no event, nothing expected)
+    Delivery delivery; // at T = n (at 0: no event, nothing expected)
     // The smallest whole T from which on the assurance is at least 80% (90%)
     // at every whole T: the assurance is a saw-tooth in T, so it is not the
     // first T that reaches it.
     std::int64_t nAssurance80 = 0;
     std::int64_t nAssurance90 = 0;
-    std::optional<Persons> persons;   // for n, nAssurance80, nAssurance90; with a follow-up
+    std::optional<Persons> persons; // for n, nAssurance80, nAssurance90; with a follow-up
 };
 
 struct Plan {
     PlanInputs inputs;
     std::optional<FollowUp> followUp;
-    std::array<MethodPlan, 3> methods;   // in kMethods' order
+    std::array<MethodPlan, 3> methods; // in kMethods' order
     // Full sentences on what the plan's figures mean for the study: fewer
     // than 10 or 20 expected events at the normal N, an error at least the
     // rate. Empty when there is nothing to say.
@@ -171,25 +171,25 @@ double planningDesignEffect(std::string_view text);
 // the largest count a plan of the planning domain reaches (6.64·10^6) and
 // still far inside what the coverage's sums over single counts resolve in
 // doubles. A plan at the count limit takes some 50 ms.
-inline constexpr std::int64_t kPersonTimeMax = 1'000'000'000'000'000;   // 10^15
+inline constexpr std::int64_t kPersonTimeMax = 1'000'000'000'000'000; // 10^15
 inline constexpr double kPersonTimeCountMax = 1e10;
 
 struct MethodPrecision {
     Method method = Method::Normal;
-    double error = 0;            // e, to some 30 digits before rounding to a double
-    double relativeError = 0;    // e / events
-    double expectedEvents = 0;   // λT
-    double pZero = 0;            // e^(−x)
-    double coverage = 0;         // as in Delivery, at T
+    double error = 0;          // e, to some 30 digits before rounding to a double
+    double relativeError = 0;  // e / events
+    double expectedEvents = 0; // λT
+    double pZero = 0;          // e^(−x)
+    double coverage = 0;       // as in Delivery, at T
 };
 
 struct PersonTimePlan {
-    PlanInputs inputs;           // its error is not used
+    PlanInputs inputs; // its error is not used
     std::int64_t personTime = 0;
     std::optional<FollowUp> followUp;
     // T / (F·(1 − L)) rounded up, the same for every method; with a follow-up.
     std::optional<std::int64_t> persons;
-    std::array<MethodPrecision, 3> methods;   // in kMethods' order
+    std::array<MethodPrecision, 3> methods; // in kMethods' order
     // As Plan's, about the expected events at T and the normal error
     // against the rate.
     std::vector<std::string> notes;
@@ -210,7 +210,7 @@ double personTimeError(const PlanInputs &inputs, Method method, std::int64_t per
 // and L "0.1" -> 1708. Throws std::invalid_argument (what() starts with
 // "follow-up" or "loss") for a follow-up outside its domain, and when the
 // persons would pass kPersonsMax.
-inline constexpr std::int64_t kPersonsMax = 1'000'000'000'000'000'000;   // 10^18
+inline constexpr std::int64_t kPersonsMax = 1'000'000'000'000'000'000; // 10^18
 std::int64_t persons(std::int64_t personTime, const FollowUp &followUp);
 
 // The texts as values, or throws std::invalid_argument naming the input

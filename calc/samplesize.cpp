@@ -40,10 +40,8 @@ int decimalDigit(char c)
 
 } // namespace
 
-FloatingPointError::FloatingPointError(Kind kind)
-    : std::runtime_error(messageFor(kind)), kind_(kind)
-{
-}
+FloatingPointError::FloatingPointError(Kind kind) : std::runtime_error(messageFor(kind)), kind_(kind)
+{}
 
 std::int32_t denominatorFromText(std::string_view text)
 {
@@ -83,12 +81,12 @@ std::int32_t denominatorFromText(std::string_view text)
 
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     if (i == text.size() && anyDigit && negative)
-        return static_cast<std::int32_t>(-magnitude);   // -2^31 at most
+        return static_cast<std::int32_t>(-magnitude); // -2^31 at most
     return static_cast<std::int32_t>(std::min(magnitude, kMax));
 }
 
-std::int64_t sampleSize(std::int32_t events, std::int32_t error,
-                        std::string_view denominatorText, std::string_view designEffectText)
+std::int64_t sampleSize(std::int32_t events, std::int32_t error, std::string_view denominatorText,
+                        std::string_view designEffectText)
 {
     using detail::Extended;
 

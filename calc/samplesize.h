@@ -18,7 +18,8 @@ namespace calc {
 // denominator or by a zero error (f == 0), or an N outside the int64 range
 // (see sampleSize for which Kind each gives). what() is exactly one of the
 // two messages below; they are shown to the user.
-class FloatingPointError : public std::runtime_error {
+class FloatingPointError : public std::runtime_error
+{
 public:
     enum class Kind { DivisionByZero, InvalidOperation };
 
@@ -75,8 +76,7 @@ std::int32_t denominatorFromText(std::string_view text);
 //   sampleSize(170, 28, "1000", "1.5") -> 1250   (exactly 1249.5 on paper)
 //   sampleSize(259, 392, "10000", "2.0") -> 129  (exactly 129.5 on paper)
 //   sampleSize(1, 1, "-1000", "1.0")   -> -3842
-std::int64_t sampleSize(std::int32_t events, std::int32_t error,
-                        std::string_view denominatorText,
+std::int64_t sampleSize(std::int32_t events, std::int32_t error, std::string_view denominatorText,
                         std::string_view designEffectText);
 
 // "per " + denominatorText + " per " + unitText, both texts as typed.

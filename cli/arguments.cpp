@@ -15,12 +15,25 @@ namespace cli {
 
 namespace {
 
-enum class Id { Events, Denominator, Unit, Error, PersonTime, DesignEffect, FollowUp, Loss, Level, Format, Help, Version };
+enum class Id {
+    Events,
+    Denominator,
+    Unit,
+    Error,
+    PersonTime,
+    DesignEffect,
+    FollowUp,
+    Loss,
+    Level,
+    Format,
+    Help,
+    Version
+};
 
 struct Option {
     Id id;
     std::string_view name;
-    std::string_view accepts;   // empty for the options that take no value
+    std::string_view accepts; // empty for the options that take no value
 };
 
 constexpr std::array<Option, 12> kOptions{{
@@ -30,8 +43,9 @@ constexpr std::array<Option, 12> kOptions{{
     {Id::Error, "--error", "whole numbers from 1 to 500, separated by commas"},
     {Id::PersonTime, "--person-time", "whole numbers from 1 to 1000000000000000, digits only, separated by commas"},
     {Id::DesignEffect, "--design-effect", "decimals from 1.0 to 9.5 such as 1.23, separated by commas"},
-    {Id::FollowUp, "--follow-up", "a plain decimal above 0 such as 5 or 2.5: the mean follow-up per person "
-                                  "in the unit of time"},
+    {Id::FollowUp, "--follow-up",
+     "a plain decimal above 0 such as 5 or 2.5: the mean follow-up per person "
+     "in the unit of time"},
     {Id::Loss, "--loss", "a plain decimal from 0 to below 1 such as 0.1: the share of the follow-up lost"},
     {Id::Level, "--level", "90, 95 or 99"},
     {Id::Format, "--format", "text, csv or json"},
@@ -39,15 +53,17 @@ constexpr std::array<Option, 12> kOptions{{
     {Id::Version, "--version", ""},
 }};
 
-static_assert([] {
-    for (std::size_t i = 0; i < kOptions.size(); ++i)
-        if (kOptions[i].id != static_cast<Id>(i))
-            return false;
-    return true;
-}(), "an option's place in the table is its Id");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kOptions.size(); ++i)
+            if (kOptions[i].id != static_cast<Id>(i))
+                return false;
+        return true;
+    }(),
+    "an option's place in the table is its Id");
 
-static_assert(calc::kPlanEventsMax == 1000 && calc::kPlanErrorMax == 500 &&
-                  calc::kPersonTimeMax == 1'000'000'000'000'000,
+static_assert(calc::kPlanEventsMax == 1000 && calc::kPlanErrorMax == 500
+                  && calc::kPersonTimeMax == 1'000'000'000'000'000,
               "the ranges in the messages and the help follow the core's");
 
 constexpr std::array<std::string_view, 4> kUnits{"day", "week", "month", "year"};
@@ -128,10 +144,11 @@ std::vector<Whole> wholeNumbers(const Option &option, std::string_view value, Wh
         const std::string_view significant = item.substr(std::min(item.find_first_not_of('0'), item.size()));
         std::int64_t number = 0;
         // Seventeen digits or more are past any maximum here (10^15 at most).
-        if (significant.size() > 16 ||
-            (!significant.empty() &&
-             std::from_chars(significant.data(), significant.data() + significant.size(), number).ec != std::errc{}) ||
-            number < 1 || number > max)
+        if (significant.size() > 16
+            || (!significant.empty()
+                && std::from_chars(significant.data(), significant.data() + significant.size(), number).ec
+                       != std::errc{})
+            || number < 1 || number > max)
             refuseValue(option, item, "is out of range");
         out.push_back(static_cast<Whole>(number));
     }
@@ -160,8 +177,8 @@ void refuseGroupedThousands(const Option &option, std::string_view value, std::s
     if (groupedThousands(value)) {
         std::string digits(value);
         std::erase(digits, ',');
-        refuse(option, shown(value) + ": write the " + std::string(what) + " as digits only, e.g. " + shown(digits) +
-                           " (a comma separates one " + std::string(what) + " from the next)");
+        refuse(option, shown(value) + ": write the " + std::string(what) + " as digits only, e.g. " + shown(digits)
+                           + " (a comma separates one " + std::string(what) + " from the next)");
     }
 }
 
@@ -231,24 +248,12 @@ std::size_t choice(const Option &option, std::string_view value, const Choices &
 void apply(Request &request, const Option &option, std::string_view value)
 {
     switch (option.id) {
-    case Id::Events:
-        request.events = wholeNumbers(option, value, calc::kPlanEventsMax);
-        break;
-    case Id::Denominator:
-        request.denominators = denominators(option, value);
-        break;
-    case Id::Unit:
-        request.unit = kUnits[choice(option, value, kUnits, "is not a unit")];
-        break;
-    case Id::Error:
-        request.errors = wholeNumbers(option, value, calc::kPlanErrorMax);
-        break;
-    case Id::PersonTime:
-        request.personTimes = personTimes(option, value);
-        break;
-    case Id::DesignEffect:
-        request.designEffects = designEffects(option, value);
-        break;
+    case Id::Events: request.events = wholeNumbers(option, value, calc::kPlanEventsMax); break;
+    case Id::Denominator: request.denominators = denominators(option, value); break;
+    case Id::Unit: request.unit = kUnits[choice(option, value, kUnits, "is not a unit")]; break;
+    case Id::Error: request.errors = wholeNumbers(option, value, calc::kPlanErrorMax); break;
+    case Id::PersonTime: request.personTimes = personTimes(option, value); break;
+    case Id::DesignEffect: request.designEffects = designEffects(option, value); break;
     case Id::FollowUp:
         if (!request.followUp)
             request.followUp.emplace();
@@ -260,19 +265,15 @@ void apply(Request &request, const Option &option, std::string_view value)
         request.followUp->loss = decimal(option, value, calc::planningLoss);
         break;
     case Id::Level:
-        request.level = calc::kLevels[choice(option, value,
-                                             std::array<std::string_view, 3>{"90", "95", "99"}, "is not a level")];
+        request.level =
+            calc::kLevels[choice(option, value, std::array<std::string_view, 3>{"90", "95", "99"}, "is not a level")];
         break;
     case Id::Format:
         request.format = std::array{Format::Text, Format::Csv, Format::Json}[choice(
             option, value, std::array<std::string_view, 3>{"text", "csv", "json"}, "is not a format")];
         break;
-    case Id::Help:
-        request.help = true;
-        break;
-    case Id::Version:
-        request.version = true;
-        break;
+    case Id::Help: request.help = true; break;
+    case Id::Version: request.version = true; break;
     }
 }
 
@@ -343,12 +344,14 @@ Request readArguments(std::span<const std::string> words)
     const auto given = [&](Id id) { return seen[static_cast<std::size_t>(id)]; };
     for (const Id id : {Id::Events, Id::Denominator})
         if (!given(id))
-            throw ArgumentError(std::string(option(id).name) + " is required; give " +
-                                std::string(option(id).accepts) + " (see --help)");
+            throw ArgumentError(std::string(option(id).name) + " is required; give " + std::string(option(id).accepts)
+                                + " (see --help)");
     if (!given(Id::Error) && !given(Id::PersonTime))
         throw ArgumentError("--error or --person-time is required; give --error for the person-time an error "
-                            "needs (" + std::string(option(Id::Error).accepts) + "), or --person-time for the "
-                            "error a person-time gives (see --help)");
+                            "needs ("
+                            + std::string(option(Id::Error).accepts)
+                            + "), or --person-time for the "
+                              "error a person-time gives (see --help)");
     if (given(Id::Error) && given(Id::PersonTime))
         throw ArgumentError("--error, --person-time: give one of them, not both: --error for the person-time an "
                             "error needs, --person-time for the error a person-time gives");
@@ -363,10 +366,9 @@ Request readArguments(std::span<const std::string> words)
     for (const std::size_t size : sizes)
         plans = size > kMaxPlans ? kMaxPlans + 1 : std::min(plans * size, kMaxPlans + 1);
     if (plans > kMaxPlans)
-        throw ArgumentError("--events, --denominator, " +
-                            std::string(given(Id::Error) ? "--error" : "--person-time") +
-                            ", --design-effect: their lists combine to more than " + std::to_string(kMaxPlans) +
-                            " plans; give shorter lists");
+        throw ArgumentError("--events, --denominator, " + std::string(given(Id::Error) ? "--error" : "--person-time")
+                            + ", --design-effect: their lists combine to more than " + std::to_string(kMaxPlans)
+                            + " plans; give shorter lists");
     return request;
 }
 

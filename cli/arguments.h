@@ -41,7 +41,8 @@ inline constexpr std::size_t kMaxPlans = 10000;
 
 // what() is the reason without the program's name or a line end, on one line:
 // any byte of the user's text that would break the line is escaped.
-class ArgumentError : public std::runtime_error {
+class ArgumentError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };

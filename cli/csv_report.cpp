@@ -15,18 +15,18 @@ std::string csvReport(std::span<const calc::Plan> plans, std::string_view unit)
     const std::string caption = calc::unitCaption(unit);
     for (const calc::Plan &plan : plans) {
         const calc::PlanInputs &in = plan.inputs;
-        const std::string inputs = wholeNumber(in.events) + ',' + wholeNumber(in.denominator) + ',' +
-                                   std::string(unit) + ',' + wholeNumber(in.error) + ',' + in.designEffect + ',' +
-                                   wholeNumber(in.level) + ',';
+        const std::string inputs = wholeNumber(in.events) + ',' + wholeNumber(in.denominator) + ',' + std::string(unit)
+                                   + ',' + wholeNumber(in.error) + ',' + in.designEffect + ',' + wholeNumber(in.level)
+                                   + ',';
         for (const calc::MethodPlan &m : plan.methods) {
             out += inputs;
-            out += std::string(calc::methodName(m.method)) + ',' + wholeNumber(m.n) + ',' + caption + ',' +
-                   preciseNumber(m.delivery.expectedEvents) + ',' + preciseNumber(m.delivery.pZero) + ',' +
-                   preciseNumber(m.delivery.coverage) + ',' + preciseNumber(m.delivery.assurance) + ',' +
-                   wholeNumber(m.nAssurance80) + ',' + wholeNumber(m.nAssurance90);
+            out += std::string(calc::methodName(m.method)) + ',' + wholeNumber(m.n) + ',' + caption + ','
+                   + preciseNumber(m.delivery.expectedEvents) + ',' + preciseNumber(m.delivery.pZero) + ','
+                   + preciseNumber(m.delivery.coverage) + ',' + preciseNumber(m.delivery.assurance) + ','
+                   + wholeNumber(m.nAssurance80) + ',' + wholeNumber(m.nAssurance90);
             if (persons && m.persons)
-                out += ',' + wholeNumber(m.persons->n) + ',' + wholeNumber(m.persons->assurance80) + ',' +
-                       wholeNumber(m.persons->assurance90);
+                out += ',' + wholeNumber(m.persons->n) + ',' + wholeNumber(m.persons->assurance80) + ','
+                       + wholeNumber(m.persons->assurance90);
             out += '\n';
         }
     }
@@ -42,14 +42,14 @@ std::string csvReport(std::span<const calc::PersonTimePlan> plans, std::string_v
     const std::string caption = calc::unitCaption(unit);
     for (const calc::PersonTimePlan &plan : plans) {
         const calc::PlanInputs &in = plan.inputs;
-        const std::string inputs = wholeNumber(in.events) + ',' + wholeNumber(in.denominator) + ',' +
-                                   std::string(unit) + ',' + wholeNumber(plan.personTime) + ',' + in.designEffect +
-                                   ',' + wholeNumber(in.level) + ',';
+        const std::string inputs = wholeNumber(in.events) + ',' + wholeNumber(in.denominator) + ',' + std::string(unit)
+                                   + ',' + wholeNumber(plan.personTime) + ',' + in.designEffect + ','
+                                   + wholeNumber(in.level) + ',';
         for (const calc::MethodPrecision &m : plan.methods) {
             out += inputs;
-            out += std::string(calc::methodName(m.method)) + ',' + caption + ',' + preciseNumber(m.error) + ',' +
-                   preciseNumber(m.relativeError) + ',' + preciseNumber(m.expectedEvents) + ',' +
-                   preciseNumber(m.pZero) + ',' + preciseNumber(m.coverage);
+            out += std::string(calc::methodName(m.method)) + ',' + caption + ',' + preciseNumber(m.error) + ','
+                   + preciseNumber(m.relativeError) + ',' + preciseNumber(m.expectedEvents) + ','
+                   + preciseNumber(m.pZero) + ',' + preciseNumber(m.coverage);
             if (persons && plan.persons)
                 out += ',' + wholeNumber(*plan.persons);
             out += '\n';

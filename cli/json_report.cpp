@@ -35,28 +35,24 @@ namespace {
 
 std::string methodObject(const calc::MethodPlan &m)
 {
-    std::string out = "{\"method\": " + jsonString(calc::methodName(m.method)) + ", \"n\": " + wholeNumber(m.n) +
-                      ", \"expected_events\": " + preciseNumber(m.delivery.expectedEvents) +
-                      ", \"p_zero\": " + preciseNumber(m.delivery.pZero) +
-                      ", \"coverage\": " + preciseNumber(m.delivery.coverage) +
-                      ", \"assurance\": " + preciseNumber(m.delivery.assurance) +
-                      ", \"n_assurance_80\": " + wholeNumber(m.nAssurance80) +
-                      ", \"n_assurance_90\": " + wholeNumber(m.nAssurance90);
+    std::string out = "{\"method\": " + jsonString(calc::methodName(m.method)) + ", \"n\": " + wholeNumber(m.n)
+                      + ", \"expected_events\": " + preciseNumber(m.delivery.expectedEvents) + ", \"p_zero\": "
+                      + preciseNumber(m.delivery.pZero) + ", \"coverage\": " + preciseNumber(m.delivery.coverage)
+                      + ", \"assurance\": " + preciseNumber(m.delivery.assurance) + ", \"n_assurance_80\": "
+                      + wholeNumber(m.nAssurance80) + ", \"n_assurance_90\": " + wholeNumber(m.nAssurance90);
     if (m.persons)
-        out += ", \"persons\": " + wholeNumber(m.persons->n) +
-               ", \"persons_assurance_80\": " + wholeNumber(m.persons->assurance80) +
-               ", \"persons_assurance_90\": " + wholeNumber(m.persons->assurance90);
+        out += ", \"persons\": " + wholeNumber(m.persons->n)
+               + ", \"persons_assurance_80\": " + wholeNumber(m.persons->assurance80)
+               + ", \"persons_assurance_90\": " + wholeNumber(m.persons->assurance90);
     return out + "}";
 }
 
 std::string methodObject(const calc::MethodPrecision &m, const std::optional<std::int64_t> &persons)
 {
-    std::string out = "{\"method\": " + jsonString(calc::methodName(m.method)) +
-                      ", \"error\": " + preciseNumber(m.error) +
-                      ", \"relative_error\": " + preciseNumber(m.relativeError) +
-                      ", \"expected_events\": " + preciseNumber(m.expectedEvents) +
-                      ", \"p_zero\": " + preciseNumber(m.pZero) +
-                      ", \"coverage\": " + preciseNumber(m.coverage);
+    std::string out = "{\"method\": " + jsonString(calc::methodName(m.method)) + ", \"error\": "
+                      + preciseNumber(m.error) + ", \"relative_error\": " + preciseNumber(m.relativeError)
+                      + ", \"expected_events\": " + preciseNumber(m.expectedEvents)
+                      + ", \"p_zero\": " + preciseNumber(m.pZero) + ", \"coverage\": " + preciseNumber(m.coverage);
     if (persons)
         out += ", \"persons\": " + wholeNumber(*persons);
     return out + "}";
@@ -82,11 +78,10 @@ std::string jsonReport(std::span<const calc::Plan> plans, std::string_view unit)
         out += p == 0 ? "\n  " : ",\n  ";
         // The design effect as the user wrote it: digits[.digits] without a
         // leading zero is already a JSON number.
-        out += "{\"events\": " + wholeNumber(in.events) + ", \"denominator\": " + wholeNumber(in.denominator) +
-               ", \"unit\": " + jsonString(unit) + ", \"error\": " + wholeNumber(in.error) +
-               ", \"design_effect\": " + in.designEffect + ", \"level\": " + wholeNumber(in.level) + ",\n   " +
-               "\"n\": " + wholeNumber(plan.methods[0].n) + ", \"unit_caption\": " + caption + ",\n   " +
-               "\"methods\": [";
+        out += "{\"events\": " + wholeNumber(in.events) + ", \"denominator\": " + wholeNumber(in.denominator)
+               + ", \"unit\": " + jsonString(unit) + ", \"error\": " + wholeNumber(in.error) + ", \"design_effect\": "
+               + in.designEffect + ", \"level\": " + wholeNumber(in.level) + ",\n   " + "\"n\": "
+               + wholeNumber(plan.methods[0].n) + ", \"unit_caption\": " + caption + ",\n   " + "\"methods\": [";
         for (std::size_t m = 0; m < plan.methods.size(); ++m)
             out += (m == 0 ? "\n    " : ",\n    ") + methodObject(plan.methods[m]);
         out += "],\n   \"notes\": " + notesArray(plan.notes) + "}";
@@ -103,10 +98,10 @@ std::string jsonReport(std::span<const calc::PersonTimePlan> plans, std::string_
         const calc::PersonTimePlan &plan = plans[p];
         const calc::PlanInputs &in = plan.inputs;
         out += p == 0 ? "\n  " : ",\n  ";
-        out += "{\"events\": " + wholeNumber(in.events) + ", \"denominator\": " + wholeNumber(in.denominator) +
-               ", \"unit\": " + jsonString(unit) + ", \"person_time\": " + wholeNumber(plan.personTime) +
-               ", \"design_effect\": " + in.designEffect + ", \"level\": " + wholeNumber(in.level) + ",\n   " +
-               "\"unit_caption\": " + caption + ",\n   \"methods\": [";
+        out += "{\"events\": " + wholeNumber(in.events) + ", \"denominator\": " + wholeNumber(in.denominator)
+               + ", \"unit\": " + jsonString(unit) + ", \"person_time\": " + wholeNumber(plan.personTime)
+               + ", \"design_effect\": " + in.designEffect + ", \"level\": " + wholeNumber(in.level) + ",\n   "
+               + "\"unit_caption\": " + caption + ",\n   \"methods\": [";
         for (std::size_t m = 0; m < plan.methods.size(); ++m)
             out += (m == 0 ? "\n    " : ",\n    ") + methodObject(plan.methods[m], plan.persons);
         out += "],\n   \"notes\": " + notesArray(plan.notes) + "}";

@@ -17,7 +17,8 @@ namespace {
 #ifdef _WIN32
 // "\n" alone on Windows too, for scripts that compare or split lines; "±"
 // in UTF-8 on a console, whose own code page is restored on the way out.
-class WindowsOutput {
+class WindowsOutput
+{
 public:
     WindowsOutput()
     {

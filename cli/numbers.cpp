@@ -1,9 +1,9 @@
 #include "cli/numbers.h"
 
 #include <array>
-#include <cstddef>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 
 namespace cli {
 

@@ -5,8 +5,8 @@ namespace cli {
 std::vector<calc::PlanInputs> combinations(const Request &request)
 {
     std::vector<calc::PlanInputs> out;
-    out.reserve(request.events.size() * request.denominators.size() * request.errors.size() *
-                request.designEffects.size());
+    out.reserve(request.events.size() * request.denominators.size() * request.errors.size()
+                * request.designEffects.size());
     for (const std::int32_t events : request.events)
         for (const std::int32_t denominator : request.denominators)
             for (const std::int32_t error : request.errors)
@@ -18,8 +18,8 @@ std::vector<calc::PlanInputs> combinations(const Request &request)
 std::vector<PersonTimeInputs> personTimeCombinations(const Request &request)
 {
     std::vector<PersonTimeInputs> out;
-    out.reserve(request.events.size() * request.denominators.size() * request.personTimes.size() *
-                request.designEffects.size());
+    out.reserve(request.events.size() * request.denominators.size() * request.personTimes.size()
+                * request.designEffects.size());
     for (const std::int32_t events : request.events)
         for (const std::int32_t denominator : request.denominators)
             for (const std::int64_t personTime : request.personTimes)

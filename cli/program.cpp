@@ -28,7 +28,8 @@ std::string asOption(std::string_view reason)
 std::string errorLine(std::string_view reason)
 {
     std::string line = "vornaquist-cli: " + std::string(reason);
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return line + '\n';
 }
 

@@ -5,12 +5,9 @@ namespace cli {
 std::string report(std::span<const calc::Plan> plans, std::string_view unit, Format format)
 {
     switch (format) {
-    case Format::Csv:
-        return csvReport(plans, unit);
-    case Format::Json:
-        return jsonReport(plans, unit);
-    case Format::Text:
-        break;
+    case Format::Csv: return csvReport(plans, unit);
+    case Format::Json: return jsonReport(plans, unit);
+    case Format::Text: break;
     }
     return textReport(plans, unit);
 }
@@ -18,12 +15,9 @@ std::string report(std::span<const calc::Plan> plans, std::string_view unit, For
 std::string report(std::span<const calc::PersonTimePlan> plans, std::string_view unit, Format format)
 {
     switch (format) {
-    case Format::Csv:
-        return csvReport(plans, unit);
-    case Format::Json:
-        return jsonReport(plans, unit);
-    case Format::Text:
-        break;
+    case Format::Csv: return csvReport(plans, unit);
+    case Format::Json: return jsonReport(plans, unit);
+    case Format::Text: break;
     }
     return textReport(plans, unit);
 }

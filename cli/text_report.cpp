@@ -52,8 +52,8 @@ std::string hundredfold(const std::string &text)
 std::string followUpWords(const calc::FollowUp &f, std::string_view unit)
 {
     const bool one = calc::planningFollowUp(f.followUp) == 1.0;
-    std::string words = "a mean follow-up of " + f.followUp + " " + std::string(unit) + (one ? "" : "s") +
-                        " per person";
+    std::string words =
+        "a mean follow-up of " + f.followUp + " " + std::string(unit) + (one ? "" : "s") + " per person";
     if (calc::planningLoss(f.loss) > 0)
         words += ", " + hundredfold(f.loss) + "% of it lost";
     return words;
@@ -61,9 +61,14 @@ std::string followUpWords(const calc::FollowUp &f, std::string_view unit)
 
 Row methodRow(const calc::MethodPlan &m)
 {
-    return {std::string(calc::methodName(m.method)), wholeNumber(m.n), expectedEvents(m.delivery.expectedEvents),
-            fixedNumber(m.delivery.coverage, 6), significantNumber(m.delivery.pZero, 6),
-            fixedNumber(m.delivery.assurance, 6), wholeNumber(m.nAssurance80), wholeNumber(m.nAssurance90)};
+    return {std::string(calc::methodName(m.method)),
+            wholeNumber(m.n),
+            expectedEvents(m.delivery.expectedEvents),
+            fixedNumber(m.delivery.coverage, 6),
+            significantNumber(m.delivery.pZero, 6),
+            fixedNumber(m.delivery.assurance, 6),
+            wholeNumber(m.nAssurance80),
+            wholeNumber(m.nAssurance90)};
 }
 
 // The method's name to the left, every number to the right of its column;
@@ -71,8 +76,8 @@ Row methodRow(const calc::MethodPlan &m)
 // are columns there; the "±" is counted as one.
 std::size_t columns(const std::string &cell)
 {
-    return static_cast<std::size_t>(std::count_if(cell.begin(), cell.end(),
-                                                  [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(
+        std::count_if(cell.begin(), cell.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string table(const std::vector<Row> &rows)
@@ -108,9 +113,9 @@ std::string textReport(std::span<const calc::Plan> plans, std::string_view unit)
         const calc::PlanInputs &in = plan.inputs;
         if (!out.empty())
             out += '\n';
-        out += wholeNumber(in.events) + ' ' + calc::rateCaption(wholeNumber(in.denominator), unit) + ' ' +
-               kPlusMinus + ' ' + wholeNumber(in.error) + ", design effect " + in.designEffect + ", " +
-               wholeNumber(in.level) + "% interval\n\n";
+        out += wholeNumber(in.events) + ' ' + calc::rateCaption(wholeNumber(in.denominator), unit) + ' ' + kPlusMinus
+               + ' ' + wholeNumber(in.error) + ", design effect " + in.designEffect + ", " + wholeNumber(in.level)
+               + "% interval\n\n";
 
         std::vector<Row> rows{{"method", "N (" + calc::unitCaption(unit) + ")", "expected events", "coverage",
                                "P(no event)", "assurance", "N for 80% assurance", "N for 90% assurance"}};
@@ -140,9 +145,8 @@ std::string textReport(std::span<const calc::PersonTimePlan> plans, std::string_
         const std::string rate = calc::rateCaption(wholeNumber(in.denominator), unit);
         if (!out.empty())
             out += '\n';
-        out += wholeNumber(in.events) + ' ' + rate + ", " + wholeNumber(plan.personTime) + ' ' +
-               calc::unitCaption(unit) + ", design effect " + in.designEffect + ", " + wholeNumber(in.level) +
-               "% interval\n\n";
+        out += wholeNumber(in.events) + ' ' + rate + ", " + wholeNumber(plan.personTime) + ' ' + calc::unitCaption(unit)
+               + ", design effect " + in.designEffect + ", " + wholeNumber(in.level) + "% interval\n\n";
 
         std::vector<Row> rows{{"method", std::string(kPlusMinus) + " error " + rate, "relative error",
                                "expected events", "coverage", "P(no event)"}};
@@ -153,8 +157,8 @@ std::string textReport(std::span<const calc::PersonTimePlan> plans, std::string_
         out += table(rows);
 
         if (plan.followUp && plan.persons)
-            out += "\nPersons to enrol for " + followUpWords(*plan.followUp, unit) + ": " +
-                   wholeNumber(*plan.persons) + "\n";
+            out += "\nPersons to enrol for " + followUpWords(*plan.followUp, unit) + ": " + wholeNumber(*plan.persons)
+                   + "\n";
         out += notes(plan.notes);
     }
     return out;

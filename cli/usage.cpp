@@ -43,8 +43,8 @@ With --follow-up: the persons to enrol as well.
 A value may also be joined to its option: --events=5. Commas separate the
 values of a list; there is one plan for each combination. Events vary
 slowest, then denominator, then error or person-time, then design effect
-fastest, each list in the order given. At most )" +
-           std::to_string(kMaxPlans) + R"( plans.
+fastest, each list in the order given. At most )"
+           + std::to_string(kMaxPlans) + R"( plans.
 
 Examples:
   vornaquist-cli --events 1 --denominator 10000 --error 1

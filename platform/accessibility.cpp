@@ -27,8 +27,9 @@ class SteppingActions
 protected:
     static QStringList names(const QStringList &inherited)
     {
-        return inherited + QStringList{QAccessibleActionInterface::increaseAction(),
-                                       QAccessibleActionInterface::decreaseAction()};
+        return inherited
+               + QStringList{QAccessibleActionInterface::increaseAction(),
+                             QAccessibleActionInterface::decreaseAction()};
     }
 };
 
@@ -137,8 +138,8 @@ private:
     {
         QStyleOptionFrame option;
         option.initFrom(edit());
-        option.lineWidth = edit()->hasFrame()
-            ? edit()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit()) : 0;
+        option.lineWidth =
+            edit()->hasFrame() ? edit()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit()) : 0;
         QRect r = edit()->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit());
         r = r.marginsRemoved(edit()->textMargins());
         return r.adjusted(2, 0, -2, 0);
@@ -146,9 +147,7 @@ private:
 };
 
 // The spin button shows no value itself; it reads the edit it steps.
-class AccessibleSpinButton : public QAccessibleWidget,
-                             public QAccessibleValueInterface,
-                             private SteppingActions
+class AccessibleSpinButton : public QAccessibleWidget, public QAccessibleValueInterface, private SteppingActions
 {
 public:
     explicit AccessibleSpinButton(SpinButton *button) : QAccessibleWidget(button, QAccessible::SpinBox) {}
@@ -178,7 +177,7 @@ public:
     }
 
     QVariant currentValue() const override { return button()->value(); }
-    void setCurrentValue(const QVariant &) override {}   // only by stepping
+    void setCurrentValue(const QVariant &) override {} // only by stepping
     QVariant maximumValue() const override { return button()->maximum(); }
     QVariant minimumValue() const override { return button()->minimum(); }
     QVariant minimumStepSize() const override { return button()->step(); }
@@ -197,8 +196,7 @@ public:
 
 // A part of a read-only text: a link, which takes the focus as Tab selects
 // it and follows it on its press action, or a heading.
-struct TextPart
-{
+struct TextPart {
     QAccessible::Role role;
     int start;
     int end;
@@ -250,7 +248,8 @@ public:
         }
         const QRect shown = rect();
         s.invisible = !edit_->isVisible();
-        s.offscreen = shown.isEmpty()
+        s.offscreen =
+            shown.isEmpty()
             || !QRect(edit_->viewport()->mapToGlobal(QPoint(0, 0)), edit_->viewport()->size()).intersects(shown);
         return s;
     }
@@ -323,9 +322,9 @@ class AccessibleReadingText : public QAccessibleWidget, public QAccessibleTextIn
 {
 public:
     explicit AccessibleReadingText(QTextEdit *edit)
-        : QAccessibleWidget(edit, QAccessible::Document), tracker_(new PartTracker(edit))
-    {
-    }
+        : QAccessibleWidget(edit, QAccessible::Document),
+          tracker_(new PartTracker(edit))
+    {}
 
     ~AccessibleReadingText() override
     {
@@ -386,7 +385,8 @@ public:
     {
         refresh();
         for (size_t i = 0; i < ids_.size(); ++i)
-            if (QAccessibleInterface *part = QAccessible::accessibleInterface(ids_[i]); part && part->rect().contains(x, y))
+            if (QAccessibleInterface *part = QAccessible::accessibleInterface(ids_[i]);
+                part && part->rect().contains(x, y))
                 return part;
         return nullptr;
     }
@@ -551,14 +551,12 @@ private:
         all.truncate(characterCount());
         for (QChar &c : all) {
             switch (c.unicode()) {
-            case 0x2029: case 0x2028: case 0xfdd0: case 0xfdd1:
-                c = u'\n';
-                break;
-            case 0x00a0:
-                c = u' ';
-                break;
-            default:
-                break;
+            case 0x2029:
+            case 0x2028:
+            case 0xfdd0:
+            case 0xfdd1: c = u'\n'; break;
+            case 0x00a0: c = u' '; break;
+            default: break;
             }
         }
         return all;
@@ -569,7 +567,7 @@ private:
     void lineAt(int offset, int *start, int *end) const
     {
         QTextDocument *document = edit()->document();
-        document->documentLayout()->blockBoundingRect(document->findBlock(offset));   // lays it out
+        document->documentLayout()->blockBoundingRect(document->findBlock(offset)); // lays it out
         const QTextBlock block = document->findBlock(offset);
         *start = block.position();
         *end = block.position() + block.length();
@@ -609,7 +607,9 @@ private:
                 if (!format.isAnchor() || format.anchorHref().isEmpty())
                     continue;
                 // A link whose text changes format is one link.
-                auto *last = ids_.empty() ? nullptr : static_cast<AccessibleTextPart *>(QAccessible::accessibleInterface(ids_.back()));
+                auto *last = ids_.empty()
+                                 ? nullptr
+                                 : static_cast<AccessibleTextPart *>(QAccessible::accessibleInterface(ids_.back()));
                 if (last && last->part().role == QAccessible::Link && last->part().end == fragment.position()
                     && last->part().href == format.anchorHref()) {
                     TextPart joined = last->part();

@@ -8,9 +8,9 @@
 #include <QDynamicPropertyChangeEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QResource>
@@ -31,8 +31,7 @@ char **programOnly(char **argv)
 
 } // namespace
 
-Application::Application(int & /*argc*/, char **argv)
-    : QApplication(argumentCount, programOnly(argv))
+Application::Application(int & /*argc*/, char **argv) : QApplication(argumentCount, programOnly(argv))
 {
     installAccessibleInterfaces();
     title_ = titleFromExeName(exeName());
@@ -52,8 +51,7 @@ QIcon Application::mainIcon()
     const auto side = int(std::lround(std::sqrt(double(pixels.size()) / 4)));
     if (side == 0 || qsizetype(side) * side * 4 != pixels.size())
         return {};
-    const QImage image(reinterpret_cast<const uchar *>(pixels.constData()), side, side,
-                       QImage::Format_RGBA8888);
+    const QImage image(reinterpret_cast<const uchar *>(pixels.constData()), side, side, QImage::Format_RGBA8888);
     // fromImage copies the pixels, so they need not outlive this call.
     return QIcon(QPixmap::fromImage(image));
 }
@@ -179,7 +177,9 @@ public:
 } // namespace
 
 Application::FormFont::FormFont(QWidget *form)
-    : form_(form), follower_(new DescribedFontFollower), desktopDefault_(QGuiApplication::font())
+    : form_(form),
+      follower_(new DescribedFontFollower),
+      desktopDefault_(QGuiApplication::font())
 {
     form_->installEventFilter(follower_);
 }

@@ -103,14 +103,14 @@ QRect leastCovering(const QRect &available, const QRect &avoid, QSize wanted)
     for (const QSize size : {most, QSize(most.width(), least.height()), QSize(least.width(), most.height()), least}) {
         const int lastX = available.right() + 1 - size.width();
         const int lastY = available.bottom() + 1 - size.height();
-        const int xs[] = {avoid.right() + 1 + kGap, avoid.left() - kGap - size.width(), avoid.left(),
-                          available.left(), lastX};
-        const int ys[] = {avoid.bottom() + 1 + kGap, avoid.top() - kGap - size.height(), avoid.top(),
-                          available.top(), lastY};
+        const int xs[] = {avoid.right() + 1 + kGap, avoid.left() - kGap - size.width(), avoid.left(), available.left(),
+                          lastX};
+        const int ys[] = {avoid.bottom() + 1 + kGap, avoid.top() - kGap - size.height(), avoid.top(), available.top(),
+                          lastY};
         for (int x : xs) {
             for (int y : ys) {
-                const QRect candidate(QPoint(clampInto(x, available.left(), lastX), clampInto(y, available.top(), lastY)),
-                                      size);
+                const QRect candidate(
+                    QPoint(clampInto(x, available.left(), lastX), clampInto(y, available.top(), lastY)), size);
                 const qint64 overlap = covered(candidate, avoid);
                 const qint64 area = qint64(size.width()) * size.height();
                 if (leastCovered < 0 || overlap < leastCovered || (overlap == leastCovered && area > largest)) {
@@ -142,16 +142,15 @@ QList<QRect> placesAtEdges(const QRect &available, const QList<QRect> &edges, QS
         }
         for (int x : xs)
             for (int y : ys)
-                places.append(QRect(QPoint(clampInto(x, available.left(), lastX), clampInto(y, available.top(), lastY)),
-                                    size));
+                places.append(
+                    QRect(QPoint(clampInto(x, available.left(), lastX), clampInto(y, available.top(), lastY)), size));
     }
     return places;
 }
 
 } // namespace
 
-CompanionWindow::CompanionWindow(QWidget *owner, QSize preferred)
-    : QWidget(owner, Qt::Window), m_preferred(preferred)
+CompanionWindow::CompanionWindow(QWidget *owner, QSize preferred) : QWidget(owner, Qt::Window), m_preferred(preferred)
 {
     companions().append(this);
 }
@@ -161,8 +160,7 @@ CompanionWindow::~CompanionWindow()
     companions().removeOne(this);
 }
 
-QRect CompanionWindow::placement(const QRect &available, const QRect &avoid, QSize preferred,
-                                 const QMargins &frame)
+QRect CompanionWindow::placement(const QRect &available, const QRect &avoid, QSize preferred, const QMargins &frame)
 {
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QSize wanted = (preferred + frameSize).boundedTo(available.size());
@@ -216,8 +214,8 @@ QRect CompanionWindow::placement(const QRect &available, const QRect &owner, con
     QRect best = candidates.first();
     auto bestCost = cost(best);
     for (const QRect &outer : candidates) {
-        const bool fits = available.contains(outer) && outer.width() >= least.width()
-                          && outer.height() >= least.height();
+        const bool fits =
+            available.contains(outer) && outer.width() >= least.width() && outer.height() >= least.height();
         if (fits && cost(outer) < bestCost) {
             best = outer;
             bestCost = cost(outer);

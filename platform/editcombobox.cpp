@@ -29,8 +29,7 @@ private:
 
 } // namespace
 
-EditComboBox::EditComboBox(QWidget *parent)
-    : QComboBox(parent)
+EditComboBox::EditComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
     setCompleter(nullptr);
@@ -68,8 +67,7 @@ void EditComboBox::showPopup()
     highlightCurrentText();
     listUnmoved_ = true;
     if (QItemSelectionModel *selection = list->selectionModel()) {
-        connect(selection, &QItemSelectionModel::currentChanged, this, &EditComboBox::listMoved,
-                Qt::UniqueConnection);
+        connect(selection, &QItemSelectionModel::currentChanged, this, &EditComboBox::listMoved, Qt::UniqueConnection);
     }
 }
 
@@ -79,7 +77,7 @@ void EditComboBox::highlightCurrentText()
     const int row = findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     const QModelIndex match = row >= 0 ? model()->index(row, modelColumn(), rootModelIndex()) : QModelIndex();
     settingHighlight_ = true;
-    list->setCurrentIndex(match);   // also keeps Qt from choosing the first row on focus
+    list->setCurrentIndex(match); // also keeps Qt from choosing the first row on focus
     if (match.isValid())
         list->selectionModel()->select(match, QItemSelectionModel::ClearAndSelect);
     else

@@ -169,8 +169,7 @@ QToolButton *toolButton(QWidget *parent, const QString &name, const QString &tex
 
 } // namespace
 
-HelpViewer::HelpViewer(QWidget *parent)
-    : CompanionWindow(parent, kPreferredSize)
+HelpViewer::HelpViewer(QWidget *parent) : CompanionWindow(parent, kPreferredSize)
 {
     // The program's name as the application knows it: this viewer serves any.
     setWindowTitle(tr("%1 Help").arg(QGuiApplication::applicationDisplayName()));
@@ -187,7 +186,7 @@ HelpViewer::HelpViewer(QWidget *parent)
     layout->addWidget(m_findBar);
 
     // Toolbar, the find bar when it is open, then the text.
-    const QList<QWidget *> order{m_back, m_forward, m_contents, m_find, m_close,
+    const QList<QWidget *> order{m_back,     m_forward,      m_contents, m_find,      m_close,
                                  m_findEdit, m_findPrevious, m_findNext, m_findClose, m_browser};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
@@ -477,8 +476,7 @@ bool HelpViewer::find(bool backward, bool fromSelectionStart)
     if (text.isEmpty())
         return false;
 
-    const QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward
-                                                    : QTextDocument::FindFlags();
+    const QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
     const QTextCursor before = m_browser->textCursor();
     if (fromSelectionStart) {
         // While typing, the match under way may grow; look again from its start.
@@ -513,9 +511,7 @@ bool HelpViewer::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_findEdit && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
-        case Qt::Key_Escape:
-            closeFindBar();
-            return true;
+        case Qt::Key_Escape: closeFindBar(); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (key->modifiers() & Qt::ShiftModifier)
@@ -523,8 +519,7 @@ bool HelpViewer::eventFilter(QObject *watched, QEvent *event)
             else
                 findNext();
             return true;
-        default:
-            break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);

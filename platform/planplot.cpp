@@ -48,10 +48,9 @@ constexpr double kEndReach = 0.05;
 
 enum class Shape { Circle, Square, TriangleUp, Diamond, TriangleDown, Cross };
 
-struct Look
-{
+struct Look {
     QRgb colour;
-    int dashCount; // 0: solid
+    int dashCount;               // 0: solid
     std::array<qreal, 6> dashes; // in pen widths
     Shape shape;
 };
@@ -219,12 +218,8 @@ void drawShape(QPainter *painter, Shape shape, QPointF c, qreal r, const QColor 
     painter->setPen(QPen(halo, u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(fill);
     switch (shape) {
-    case Shape::Circle:
-        painter->drawEllipse(c, r, r);
-        break;
-    case Shape::Square:
-        painter->drawRect(QRectF(c.x() - r * 0.9, c.y() - r * 0.9, r * 1.8, r * 1.8));
-        break;
+    case Shape::Circle: painter->drawEllipse(c, r, r); break;
+    case Shape::Square: painter->drawRect(QRectF(c.x() - r * 0.9, c.y() - r * 0.9, r * 1.8, r * 1.8)); break;
     case Shape::TriangleUp:
     case Shape::TriangleDown: {
         const qreal s = shape == Shape::TriangleUp ? 1 : -1;
@@ -236,8 +231,7 @@ void drawShape(QPainter *painter, Shape shape, QPointF c, qreal r, const QColor 
     }
     case Shape::Diamond: {
         const qreal R = r * 1.25;
-        painter->drawPolygon(
-            QPolygonF{{c.x(), c.y() - R}, {c.x() + R, c.y()}, {c.x(), c.y() + R}, {c.x() - R, c.y()}});
+        painter->drawPolygon(QPolygonF{{c.x(), c.y() - R}, {c.x() + R, c.y()}, {c.x(), c.y() + R}, {c.x() - R, c.y()}});
         break;
     }
     case Shape::Cross: {
@@ -282,8 +276,7 @@ qreal snap(qreal v)
 
 // A tick at a level along its axis: the value on a linear axis, the exponent
 // of ten on a logarithmic one.
-struct AxisTick
-{
+struct AxisTick {
     double level;
     QString label;
     bool major;
@@ -291,8 +284,7 @@ struct AxisTick
 };
 
 // An axis's ends (levels, like its ticks) and its ticks.
-struct Axis
-{
+struct Axis {
     double lo = 0;
     double hi = 1;
     QList<AxisTick> ticks;
@@ -347,8 +339,7 @@ qreal widestLabel(const QList<AxisTick> &ticks, const QFontMetricsF &fm)
 
 // The ends of a logarithmic axis, as exponents: the decades around the data
 // (lo, hi) and, where the data's ends are kept, the ends near it.
-struct Decades
-{
+struct Decades {
     double lo;
     double hi;
     double nearLo;
@@ -441,17 +432,14 @@ QAccessibleInterface *chartFactory(const QString &className, QObject *object)
 
 } // namespace
 
-struct PlanPlot::Layout
-{
-    struct Tick
-    {
+struct PlanPlot::Layout {
+    struct Tick {
         qreal at;
         QString label;
         bool major;
         bool grid;
     };
-    struct Entry
-    {
+    struct Entry {
         int series; // -1: the marker
         QString text;
         QRectF box;
@@ -483,8 +471,7 @@ struct PlanPlot::Layout
 };
 
 // What the axes must reach: the drawable curve points and the marker.
-struct PlanPlot::Extent
-{
+struct PlanPlot::Extent {
     double xmin = std::numeric_limits<double>::infinity();
     double xmax = -xmin;
     double ymin = xmin;
@@ -503,15 +490,12 @@ struct PlanPlot::Extent
 };
 
 // Entries' boxes are relative to the row's left until placeLegend.
-struct PlanPlot::LegendRow
-{
+struct PlanPlot::LegendRow {
     QList<Layout::Entry> entries;
     qreal width = 0;
 };
 
-PlanPlot::PlanPlot(QWidget *parent)
-    : QWidget(parent)
-    , m_placeholder(tr("No plot for these inputs"))
+PlanPlot::PlanPlot(QWidget *parent) : QWidget(parent), m_placeholder(tr("No plot for these inputs"))
 {
     static const bool installed = [] {
         QAccessible::installFactory(chartFactory);
@@ -695,8 +679,7 @@ PlanPlot::Layout PlanPlot::layout(const QRect &target, const QPaintDevice *devic
 
     // Top and bottom first: the y labels' density depends on the height,
     // and the left margin on the y labels.
-    const qreal top =
-        std::ceil(t.top() + pad + (l.legendHeight > 0 ? l.legendHeight + kLegendGap * u : 0) + tickH / 2);
+    const qreal top = std::ceil(t.top() + pad + (l.legendHeight > 0 ? l.legendHeight + kLegendGap * u : 0) + tickH / 2);
     const qreal bottom = std::floor(t.bottom() - pad - (m_xTitle.isEmpty() ? 0 : lineH + kLabelGap * u) - tickH
                                     - (kMajorTick + kLabelGap + 1) * u);
     l.plot = QRectF(t.left(), top, 1, std::max<qreal>(bottom - top, 1));
@@ -711,8 +694,7 @@ PlanPlot::Layout PlanPlot::layout(const QRect &target, const QPaintDevice *devic
 // The legend's entries flowed into rows of at most `width`: a series with a
 // drawable point and a name, then the marker with a label. A text too long
 // for a row of its own is elided.
-QList<PlanPlot::LegendRow> PlanPlot::legendRows(const Extent &data, const QFontMetricsF &fm, qreal width,
-                                                qreal u) const
+QList<PlanPlot::LegendRow> PlanPlot::legendRows(const Extent &data, const QFontMetricsF &fm, qreal width, qreal u) const
 {
     QList<LegendRow> rows;
     const qreal sample = (kSampleWidth + kSampleGap) * u;
@@ -755,8 +737,8 @@ qreal PlanPlot::placeYAxis(Layout &l, const Extent &data, const QFontMetricsF &t
 // is centred on its tick, the last one maybe on the right end, so the right
 // margin is half of the widest label: the axis is placed once with a margin
 // of `guess` to learn that label, then again over the width that is left.
-void PlanPlot::placeXAxis(Layout &l, const Extent &data, qreal left, qreal end, qreal guess,
-                          const QFontMetricsF &tfm, const QLocale &loc)
+void PlanPlot::placeXAxis(Layout &l, const Extent &data, qreal left, qreal end, qreal guess, const QFontMetricsF &tfm,
+                          const QLocale &loc)
 {
     const qreal u = l.u;
     const qreal pad = kPad * u;
@@ -776,8 +758,7 @@ void PlanPlot::placeXAxis(Layout &l, const Extent &data, qreal left, qreal end, 
 }
 
 // Each legend row centred over the plot area, within the target.
-void PlanPlot::placeLegend(Layout &l, const QList<LegendRow> &rows, const QRectF &target, qreal rowHeight,
-                           qreal rowGap)
+void PlanPlot::placeLegend(Layout &l, const QList<LegendRow> &rows, const QRectF &target, qreal rowHeight, qreal rowGap)
 {
     const qreal pad = kPad * l.u;
     qreal y = target.top() + pad;
@@ -862,9 +843,9 @@ void PlanPlot::drawLabelsAndTitles(QPainter *painter, const Layout &l, const QRe
     const qreal yLabelRight = l.axisX() - (kMajorTick + kLabelGap) * u;
     for (const Layout::Tick &tick : l.yTicks)
         if (!tick.label.isEmpty())
-            painter->drawText(QRectF(target.left(), tick.at - tfm.height() / 2, yLabelRight - target.left(),
-                                     tfm.height()),
-                              Qt::AlignRight | Qt::AlignVCenter, tick.label);
+            painter->drawText(
+                QRectF(target.left(), tick.at - tfm.height() / 2, yLabelRight - target.left(), tfm.height()),
+                Qt::AlignRight | Qt::AlignVCenter, tick.label);
     for (const Layout::Tick &tick : l.xTicks) {
         if (tick.label.isEmpty())
             continue;
@@ -976,8 +957,7 @@ bool PlanPlot::savePng(const QString &path, QSize pixels, QString *error) const
             *error = tr("Cannot write “%1”: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
     };
-    if (pixels.width() < 1 || pixels.height() < 1 || pixels.width() > kMaxImageSide
-        || pixels.height() > kMaxImageSide)
+    if (pixels.width() < 1 || pixels.height() < 1 || pixels.width() > kMaxImageSide || pixels.height() > kMaxImageSide)
         return fail(tr("%1×%2 pixels is not an image size from 1×1 to %3×%3")
                         .arg(pixels.width())
                         .arg(pixels.height())
@@ -986,9 +966,8 @@ bool PlanPlot::savePng(const QString &path, QSize pixels, QString *error) const
     if (image.isNull())
         return fail(tr("not enough memory for an image of %1×%2 pixels").arg(pixels.width()).arg(pixels.height()));
     image.fill(palette().color(QPalette::Base));
-    const qreal scale = std::clamp(std::min(pixels.width() / qreal(kHint.width()),
-                                            pixels.height() / qreal(kHint.height())),
-                                   1.0, 4.0);
+    const qreal scale =
+        std::clamp(std::min(pixels.width() / qreal(kHint.width()), pixels.height() / qreal(kHint.height())), 1.0, 4.0);
     image.setDevicePixelRatio(scale);
     {
         QPainter painter(&image);
@@ -1029,8 +1008,8 @@ bool PlanPlot::savePdf(const QString &path, QString *error) const
         QPdfWriter writer(&file);
         // Fine enough that snapping lines to whole units moves nothing visibly.
         writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15),
+                                         QPageLayout::Millimeter));
         writer.setTitle(title);
         writer.setCreator(QCoreApplication::applicationName());
         QPainter painter;
@@ -1090,11 +1069,8 @@ void PlanPlot::changeEvent(QEvent *event)
         break;
     case QEvent::PaletteChange:
     case QEvent::LocaleChange:
-    case QEvent::StyleChange:
-        update();
-        break;
-    default:
-        break;
+    case QEvent::StyleChange: update(); break;
+    default: break;
     }
     QWidget::changeEvent(event);
 }

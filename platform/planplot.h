@@ -55,8 +55,7 @@ class PlanPlot : public QWidget
     Q_OBJECT
 
 public:
-    struct Series
-    {
+    struct Series {
         // The legend's text; a series without a name has no legend entry.
         QString name;
         // Joined in the order given.
@@ -163,8 +162,8 @@ private:
     Extent extent() const;
     QList<LegendRow> legendRows(const Extent &data, const QFontMetricsF &fm, qreal width, qreal u) const;
     static qreal placeYAxis(Layout &l, const Extent &data, const QFontMetricsF &tfm, const QLocale &loc);
-    static void placeXAxis(Layout &l, const Extent &data, qreal left, qreal end, qreal guess,
-                           const QFontMetricsF &tfm, const QLocale &loc);
+    static void placeXAxis(Layout &l, const Extent &data, qreal left, qreal end, qreal guess, const QFontMetricsF &tfm,
+                           const QLocale &loc);
     static void placeLegend(Layout &l, const QList<LegendRow> &rows, const QRectF &target, qreal rowHeight,
                             qreal rowGap);
     bool drawable(QPointF point) const;

@@ -2,8 +2,7 @@
 
 #include <QMouseEvent>
 
-RepeatArrow::RepeatArrow(QWidget *parent)
-    : QToolButton(parent), rhythm_(this)
+RepeatArrow::RepeatArrow(QWidget *parent) : QToolButton(parent), rhythm_(this)
 {
     setFocusPolicy(Qt::NoFocus);
     setAutoRepeat(false);
@@ -51,7 +50,7 @@ void RepeatArrow::changeEvent(QEvent *event)
 void RepeatArrow::tick()
 {
     if (rhythm_.interval() != kInterval)
-        rhythm_.setInterval(kInterval);   // keeps running, from this tick on
+        rhythm_.setInterval(kInterval); // keeps running, from this tick on
     // isDown() follows the pointer while the button is held.
     if (isDown())
         emit clicked(false);

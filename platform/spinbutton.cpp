@@ -100,20 +100,11 @@ void SpinButton::keyPressEvent(QKeyEvent *event)
     if (modifiers != Qt::NoModifier)
         return QWidget::keyPressEvent(event);
     switch (event->key()) {
-    case Qt::Key_Up:
-        emit up();
-        break;
-    case Qt::Key_Down:
-        emit down();
-        break;
-    case Qt::Key_End:
-        stepToBound(true);
-        break;
-    case Qt::Key_Home:
-        stepToBound(false);
-        break;
-    default:
-        return QWidget::keyPressEvent(event);
+    case Qt::Key_Up: emit up(); break;
+    case Qt::Key_Down: emit down(); break;
+    case Qt::Key_End: stepToBound(true); break;
+    case Qt::Key_Home: stepToBound(false); break;
+    default: return QWidget::keyPressEvent(event);
     }
     event->accept();
 }
@@ -215,12 +206,9 @@ void SpinButton::updateGlyphs()
             continue;
         }
         QIcon icon;
-        icon.addPixmap(glyphPixmap(*rows, colours.color(QPalette::Active, QPalette::ButtonText)),
-                       QIcon::Normal);
-        icon.addPixmap(glyphPixmap(*rows, colours.color(QPalette::Active, QPalette::ButtonText)),
-                       QIcon::Active);
-        icon.addPixmap(glyphPixmap(*rows, colours.color(QPalette::Disabled, QPalette::ButtonText)),
-                       QIcon::Disabled);
+        icon.addPixmap(glyphPixmap(*rows, colours.color(QPalette::Active, QPalette::ButtonText)), QIcon::Normal);
+        icon.addPixmap(glyphPixmap(*rows, colours.color(QPalette::Active, QPalette::ButtonText)), QIcon::Active);
+        icon.addPixmap(glyphPixmap(*rows, colours.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled);
         half->setIcon(icon);
     }
 }

@@ -41,7 +41,8 @@ QString toolTip(Field field)
     case Field::N90: return QStringLiteral("The person-time from which on the assurance is at least 90%");
     case Field::Persons90: return QStringLiteral("The persons to enrol for 90% assurance");
     case Field::PersonTime: return QStringLiteral("The person-time the study observes");
-    case Field::Error: return QStringLiteral("The half-width of the interval the person-time gives, in events per the denominator");
+    case Field::Error:
+        return QStringLiteral("The half-width of the interval the person-time gives, in events per the denominator");
     case Field::RelativeError: return QStringLiteral("The ± error as a share of the rate");
     }
     return {};
@@ -50,10 +51,9 @@ QString toolTip(Field field)
 } // namespace
 
 MethodsTableModel::MethodsTableModel(QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_fields{Field::N, Field::ExpectedEvents, Field::Coverage, Field::PZero, Field::Assurance, Field::N80, Field::N90}
-{
-}
+    : QAbstractTableModel(parent),
+      m_fields{Field::N, Field::ExpectedEvents, Field::Coverage, Field::PZero, Field::Assurance, Field::N80, Field::N90}
+{}
 
 void MethodsTableModel::setFields(QList<Field> fields)
 {
@@ -69,8 +69,8 @@ void MethodsTableModel::setPlan(const calc::Plan &plan, const QString &unitCapti
         setFields({Field::N, Field::Persons, Field::ExpectedEvents, Field::Coverage, Field::PZero, Field::Assurance,
                    Field::N80, Field::Persons80, Field::N90, Field::Persons90});
     else
-        setFields({Field::N, Field::ExpectedEvents, Field::Coverage, Field::PZero, Field::Assurance, Field::N80,
-                   Field::N90});
+        setFields(
+            {Field::N, Field::ExpectedEvents, Field::Coverage, Field::PZero, Field::Assurance, Field::N80, Field::N90});
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
 }

@@ -18,8 +18,19 @@ class MethodsTableModel : public QAbstractTableModel
 
 public:
     enum class Field {
-        N, Persons, ExpectedEvents, Coverage, PZero, Assurance, N80, Persons80, N90, Persons90,
-        PersonTime, Error, RelativeError
+        N,
+        Persons,
+        ExpectedEvents,
+        Coverage,
+        PZero,
+        Assurance,
+        N80,
+        Persons80,
+        N90,
+        Persons90,
+        PersonTime,
+        Error,
+        RelativeError
     };
 
     explicit MethodsTableModel(QObject *parent = nullptr);

@@ -1,7 +1,7 @@
 #include "report/planningreport.h"
 
-#include "report/methodstablemodel.h"
 #include "platform/planplot.h"
+#include "report/methodstablemodel.h"
 #include "report/reporttext.h"
 #include "report/scenariolists.h"
 #include "report/scenariotablemodel.h"
@@ -12,6 +12,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QButtonGroup>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -101,8 +101,7 @@ QPushButton *makeButton(const QString &name, const QString &text, const QString 
     return button;
 }
 
-QLineEdit *makeEdit(const QString &name, const QString &accessibleName, const QString &description,
-                    QWidget *parent)
+QLineEdit *makeEdit(const QString &name, const QString &accessibleName, const QString &description, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -134,8 +133,7 @@ void setShownText(QLabel *label, const QString &text)
     label->setVisible(!text.isEmpty());
 }
 
-QTableView *makeTable(const QString &name, const QString &accessibleName, QAbstractItemModel *model,
-                      QWidget *parent)
+QTableView *makeTable(const QString &name, const QString &accessibleName, QAbstractItemModel *model, QWidget *parent)
 {
     auto *table = new QTableView(parent);
     table->setObjectName(name);
@@ -183,8 +181,7 @@ QString plottedDesignEffect(const QList<ScenarioRow> &rows, const QString &input
 
 } // namespace
 
-PlanningReport::PlanningReport(QWidget *parent)
-    : CompanionWindow(parent, kPreferredSize)
+PlanningReport::PlanningReport(QWidget *parent) : CompanionWindow(parent, kPreferredSize)
 {
     setObjectName(QStringLiteral("planningReport"));
     setWindowTitle(tr("Vornaquist Planning Report"));
@@ -284,8 +281,8 @@ void PlanningReport::createMethodsSection(QWidget *content)
     m_methodsModel = new MethodsTableModel(this);
     m_methodsTable = makeTable(QStringLiteral("methodsTable"), tr("Plans by method"), m_methodsModel, content);
     m_methodsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_copyMethods = makeButton(QStringLiteral("copyMethodsButton"), tr("Copy &table"), tr("Copy the methods table"),
-                               content);
+    m_copyMethods =
+        makeButton(QStringLiteral("copyMethodsButton"), tr("Copy &table"), tr("Copy the methods table"), content);
     m_saveMethods = makeButton(QStringLiteral("saveMethodsButton"), tr("Save table as C&SV\u2026"),
                                tr("Save the methods table as CSV"), content);
 
@@ -341,10 +338,10 @@ void PlanningReport::createPlotSection(QWidget *content)
     m_plotCaption = new QLabel(content);
     m_plotCaption->setObjectName(QStringLiteral("plotCaption"));
     m_plotCaption->setWordWrap(true);
-    m_savePng = makeButton(QStringLiteral("savePngButton"), tr("Save plot as &PNG\u2026"), tr("Save the plot as PNG"),
-                           content);
-    m_savePdf = makeButton(QStringLiteral("savePdfButton"), tr("Save plot as PD&F\u2026"), tr("Save the plot as PDF"),
-                           content);
+    m_savePng =
+        makeButton(QStringLiteral("savePngButton"), tr("Save plot as &PNG\u2026"), tr("Save the plot as PNG"), content);
+    m_savePdf =
+        makeButton(QStringLiteral("savePdfButton"), tr("Save plot as PD&F\u2026"), tr("Save the plot as PDF"), content);
 }
 
 void PlanningReport::createParagraphSection(QWidget *content)
@@ -377,10 +374,9 @@ QLayout *PlanningReport::modeRows()
     rows->addWidget(m_modeError);
     rows->addWidget(m_modePersonTime);
     auto *personTimeRow = new QHBoxLayout;
-    personTimeRow->addSpacing(m_modePersonTime->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr,
-                                                                     m_modePersonTime)
-                              + m_modePersonTime->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr,
-                                                                       m_modePersonTime));
+    personTimeRow->addSpacing(
+        m_modePersonTime->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, m_modePersonTime)
+        + m_modePersonTime->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, m_modePersonTime));
     personTimeRow->addWidget(m_personTime);
     personTimeRow->addWidget(m_personTimeUnit);
     personTimeRow->addStretch();
@@ -495,12 +491,20 @@ void PlanningReport::layOutWindow(QWidget *content)
 // Top to bottom, as the report reads.
 void PlanningReport::setReadingTabOrder()
 {
-    QWidget *order[] = {m_inputsLine, m_denominatorNotice, m_status, m_modeError, m_modePersonTime, m_personTime,
-                        m_level, m_followUp, m_loss, m_followUpMessage, m_methodsTable, m_copyMethods,
-                        m_saveMethods, m_notes, m_errors, m_personTimes, m_designEffects, m_resetLists,
-                        m_scenarioTable,
-                        m_copyScenarios, m_saveScenarios, m_plot, m_savePng, m_savePdf, m_paragraph,
-                        m_copyParagraph, m_close};
+    QWidget *order[] = {m_inputsLine,     m_denominatorNotice,
+                        m_status,         m_modeError,
+                        m_modePersonTime, m_personTime,
+                        m_level,          m_followUp,
+                        m_loss,           m_followUpMessage,
+                        m_methodsTable,   m_copyMethods,
+                        m_saveMethods,    m_notes,
+                        m_errors,         m_personTimes,
+                        m_designEffects,  m_resetLists,
+                        m_scenarioTable,  m_copyScenarios,
+                        m_saveScenarios,  m_plot,
+                        m_savePng,        m_savePdf,
+                        m_paragraph,      m_copyParagraph,
+                        m_close};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -551,9 +555,8 @@ void PlanningReport::addTableActions()
     for (QTableView *table : {m_methodsTable, m_scenarioTable}) {
         const Table which = table == m_methodsTable ? Table::Methods : Table::Scenarios;
         table->installEventFilter(this);
-        connect(table->model(), &QAbstractItemModel::modelReset, this, [this, table] {
-            fitTableHeight(table, table == m_methodsTable ? kMethodsRows : kScenarioRows);
-        });
+        connect(table->model(), &QAbstractItemModel::modelReset, this,
+                [this, table] { fitTableHeight(table, table == m_methodsTable ? kMethodsRows : kScenarioRows); });
         auto *copy = new QAction(tr("Copy table"), table);
         copy->setShortcut(QKeySequence::Copy);
         copy->setShortcutContext(Qt::WidgetShortcut);
@@ -645,8 +648,7 @@ QString PlanningReport::paragraph() const
 
 bool PlanningReport::saveTableCsv(Table which, const QString &path, QString *error) const
 {
-    return tableexport::writeWhole(path, tableexport::csvFileBytes(tableexport::commaSeparated(*model(which))),
-                                   error);
+    return tableexport::writeWhole(path, tableexport::csvFileBytes(tableexport::commaSeparated(*model(which))), error);
 }
 
 bool PlanningReport::savePlotPng(const QString &path, QString *error) const
@@ -725,9 +727,9 @@ void PlanningReport::resetScenarioLists()
             setListText(m_errors, scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
         if (m_personTimePlan)
             setListText(m_personTimes,
-                scenariolists::listText(scenariolists::personTimesAround(m_personTimePlan->personTime)));
+                        scenariolists::listText(scenariolists::personTimesAround(m_personTimePlan->personTime)));
         setListText(m_designEffects,
-            scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
+                    scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
     }
     scheduleScenarios();
 }
@@ -779,12 +781,12 @@ void PlanningReport::showInputsLine()
     m_personTimeUnit->setText(unit);
     m_followUpUnit->setText(m_inputs.unitText + QLatin1Char('s'));
     if (personTimeMode)
-        m_inputsLine->setText(tr("%1 per %2 per %3, design effect %4, observed over %5 %6")
-                                  .arg(QString::number(m_inputs.events),
-                                       QString::number(reporttext::denominatorValue(m_inputs.denominatorText)),
-                                       m_inputs.unitText, m_inputs.designEffectText,
-                                       m_personTime->text().trimmed().isEmpty() ? tr("no") : m_personTime->text().trimmed(),
-                                       unit));
+        m_inputsLine->setText(
+            tr("%1 per %2 per %3, design effect %4, observed over %5 %6")
+                .arg(QString::number(m_inputs.events),
+                     QString::number(reporttext::denominatorValue(m_inputs.denominatorText)), m_inputs.unitText,
+                     m_inputs.designEffectText,
+                     m_personTime->text().trimmed().isEmpty() ? tr("no") : m_personTime->text().trimmed(), unit));
     else
         m_inputsLine->setText(reporttext::inputsLine(m_inputs));
     setShownText(m_denominatorNotice, reporttext::denominatorNotice(m_inputs.denominatorText));
@@ -814,8 +816,8 @@ void PlanningReport::refresh()
     const calc::PlanInputs inputs = reporttext::planInputs(checked, level());
     const auto compute = [&](const std::optional<calc::FollowUp> &withFollowUp) {
         if (personTimeMode)
-            showPersonTimePlan(calc::planPersonTime(inputs, *reporttext::readPersonTime(m_personTime->text()),
-                                                    withFollowUp));
+            showPersonTimePlan(
+                calc::planPersonTime(inputs, *reporttext::readPersonTime(m_personTime->text()), withFollowUp));
         else
             showPlan(calc::plan(inputs, withFollowUp));
     };
@@ -885,10 +887,10 @@ void PlanningReport::showDetails()
         setListText(m_errors, scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
     if (m_personTimePlan && m_personTimesFollow)
         setListText(m_personTimes,
-            scenariolists::listText(scenariolists::personTimesAround(m_personTimePlan->personTime)));
+                    scenariolists::listText(scenariolists::personTimesAround(m_personTimePlan->personTime)));
     if (m_designEffectsFollow)
         setListText(m_designEffects,
-            scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
+                    scenariolists::listText(scenariolists::designEffectsAround(m_inputs.designEffectText)));
     scheduleScenarios();
 }
 
@@ -907,8 +909,7 @@ void PlanningReport::showNoPlan(const QString &message)
     m_scenarioModel->clear();
     updatePlot();
     for (QWidget *control : std::initializer_list<QWidget *>{m_copyMethods, m_saveMethods, m_copyScenarios,
-                                                            m_saveScenarios, m_savePng, m_savePdf,
-                                                            m_copyParagraph})
+                                                             m_saveScenarios, m_savePng, m_savePdf, m_copyParagraph})
         control->setEnabled(false);
 }
 
@@ -1075,9 +1076,8 @@ void PlanningReport::updatePersonTimePlot()
     const std::int64_t t = m_personTimePlan->personTime;
     const double error = m_personTimePlan->methods[0].error;
     if (sameDesignEffect(designEffect, m_inputs.designEffectText))
-        m_plot->setMarker(QPointF(double(t), error), tr("%1 %2: normal \u00B1 %3")
-                                                         .arg(reporttext::personTime(t), unit,
-                                                              reporttext::error(error)));
+        m_plot->setMarker(QPointF(double(t), error),
+                          tr("%1 %2: normal \u00B1 %3").arg(reporttext::personTime(t), unit, reporttext::error(error)));
     else
         m_plot->setMarker(std::nullopt);
 
@@ -1100,8 +1100,8 @@ void PlanningReport::fitTableHeight(QTableView *table, int mostRows)
     // and all that lies below would move with each.
     const int frame = 2 * table->frameWidth();
     const int rows = std::min(table->model()->rowCount(), mostRows);
-    int height = frame + table->horizontalHeader()->sizeHint().height()
-                 + rows * table->verticalHeader()->defaultSectionSize();
+    int height =
+        frame + table->horizontalHeader()->sizeHint().height() + rows * table->verticalHeader()->defaultSectionSize();
     const int width = frame + table->verticalHeader()->sizeHint().width() + table->horizontalHeader()->length();
     bool scrollBar = width > table->width();
     if (table == m_methodsTable) {

@@ -49,12 +49,9 @@ QString joinedReasons(const QStringList &reasons)
 QString methodDescription(calc::Method method)
 {
     switch (method) {
-    case calc::Method::Normal:
-        return QStringLiteral("normal-approximation interval");
-    case calc::Method::Score:
-        return QStringLiteral("score interval (Brown, Cai & DasGupta 2003)");
-    case calc::Method::Exact:
-        return QStringLiteral("exact (Garwood 1936) interval");
+    case calc::Method::Normal: return QStringLiteral("normal-approximation interval");
+    case calc::Method::Score: return QStringLiteral("score interval (Brown, Cai & DasGupta 2003)");
+    case calc::Method::Exact: return QStringLiteral("exact (Garwood 1936) interval");
     }
     return {};
 }
@@ -85,15 +82,14 @@ QString followUpClause(const calc::FollowUp &followUp, const QString &unitText)
 {
     const QString unit = fromStd(calc::unitCaption(unitText.toStdString()));
     const QString loss = lossPercent(followUp);
-    const QString lost = calc::planningLoss(followUp.loss) == 0
-                             ? QStringLiteral("no loss to follow-up")
-                             : QStringLiteral("%1% lost to follow-up").arg(loss);
-    const QString each = calc::planningLoss(followUp.loss) == 0
-                             ? QStringLiteral("each person enrolled contributes %1 %2")
-                                   .arg(contribution(followUp), unit)
-                             : QStringLiteral("each person enrolled contributes %1 \u00D7 (1 \u2212 %2%) = %3 %4 "
-                                              "on average")
-                                   .arg(fromStd(followUp.followUp), loss, contribution(followUp), unit);
+    const QString lost = calc::planningLoss(followUp.loss) == 0 ? QStringLiteral("no loss to follow-up")
+                                                                : QStringLiteral("%1% lost to follow-up").arg(loss);
+    const QString each =
+        calc::planningLoss(followUp.loss) == 0
+            ? QStringLiteral("each person enrolled contributes %1 %2").arg(contribution(followUp), unit)
+            : QStringLiteral("each person enrolled contributes %1 \u00D7 (1 \u2212 %2%) = %3 %4 "
+                             "on average")
+                  .arg(fromStd(followUp.followUp), loss, contribution(followUp), unit);
     return QStringLiteral("With a mean follow-up of %1 %2 per person and %3, %4")
         .arg(fromStd(followUp.followUp), unitPlural(unitText), lost, each);
 }
@@ -149,8 +145,8 @@ QString relativeError(double value)
 
 QString rateCaption(const ReportInputs &inputs)
 {
-    return QStringLiteral("per %1 per %2").arg(QString::number(denominatorValue(inputs.denominatorText)),
-                                                inputs.unitText);
+    return QStringLiteral("per %1 per %2")
+        .arg(QString::number(denominatorValue(inputs.denominatorText)), inputs.unitText);
 }
 
 std::optional<std::int64_t> readPersonTime(const QString &text)
@@ -212,8 +208,8 @@ FollowUpReading readFollowUp(const QString &followUp, const QString &lossPercent
             QString whole = match.captured(1);
             while (whole.size() < 3)
                 whole.prepend(QLatin1Char('0'));
-            result.loss = (whole.left(whole.size() - 2) + QLatin1Char('.') + whole.right(2) + match.captured(2))
-                              .toStdString();
+            result.loss =
+                (whole.left(whole.size() - 2) + QLatin1Char('.') + whole.right(2) + match.captured(2)).toStdString();
             try {
                 calc::planningLoss(result.loss);
             } catch (const std::invalid_argument &) {
@@ -273,8 +269,7 @@ QString denominatorNotice(const QString &text)
     if (value == 0 || shownDigits(text) == QString::number(value))
         return {};
     // Thousands written with separators: the digits alone are what was meant.
-    static const QRegularExpression grouped(
-        QStringLiteral("^ *[0-9]{1,3}([,. '_\u00A0\u202F][0-9]{3})+ *$"));
+    static const QRegularExpression grouped(QStringLiteral("^ *[0-9]{1,3}([,. '_\u00A0\u202F][0-9]{3})+ *$"));
     QString advice = QStringLiteral("write it as digits only");
     if (grouped.match(text).hasMatch())
         advice += QStringLiteral(", e.g. ") + QString(text).remove(QRegularExpression(QStringLiteral("[^0-9]")));
@@ -308,8 +303,8 @@ QStringList reasonsAgainstPlan(const ReportInputs &inputs)
     try {
         calc::planningDesignEffect(inputs.designEffectText.toStdString());
     } catch (const std::invalid_argument &) {
-        reasons << QStringLiteral("the design effect \"%1\" is not a number from 1.0 to 9.5")
-                       .arg(inputs.designEffectText);
+        reasons
+            << QStringLiteral("the design effect \"%1\" is not a number from 1.0 to 9.5").arg(inputs.designEffectText);
     }
     return reasons;
 }
@@ -373,9 +368,8 @@ QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs)
         sentences << followUpClause(*plan.followUp, inputs.unitText)
                          + QStringLiteral(", so %1 persons are to be enrolled for N = %2 %3 (%2 / %4, rounded up), "
                                           "%5 for 80% and %6 for 90% assurance.")
-                               .arg(personTime(used.persons->n), personTime(used.n), unit,
-                                    contribution(*plan.followUp), personTime(used.persons->assurance80),
-                                    personTime(used.persons->assurance90));
+                               .arg(personTime(used.persons->n), personTime(used.n), unit, contribution(*plan.followUp),
+                                    personTime(used.persons->assurance80), personTime(used.persons->assurance90));
     for (const std::string &note : plan.notes)
         sentences << fromStd(note);
     sentences << references();

@@ -80,7 +80,7 @@ QList<std::int64_t> personTimesAround(std::int64_t personTime)
     QList<std::int64_t> values;
     for (const double factor : {0.1, 0.25, 0.5, 1.0, 2.0, 5.0, 10.0}) {
         const double scaled = std::round(double(personTime) * factor);
-        const std::int64_t value = scaled < 1 ? 1
+        const std::int64_t value = scaled < 1                               ? 1
                                    : scaled >= double(calc::kPersonTimeMax) ? calc::kPersonTimeMax
                                                                             : std::int64_t(scaled);
         if (!values.contains(value))

@@ -5,9 +5,9 @@
 
 #include <QList>
 
-#include <cstdint>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace scenariolists {
 
@@ -16,19 +16,19 @@ namespace scenariolists {
 inline constexpr int kMostValues = 12;
 
 struct Errors {
-    QList<int> values;       // ascending, each once
-    QStringList refused;     // the entries as typed
-    bool cut = false;        // more than kMostValues were given
+    QList<int> values;   // ascending, each once
+    QStringList refused; // the entries as typed
+    bool cut = false;    // more than kMostValues were given
 };
 
 struct PersonTimes {
-    QList<std::int64_t> values;   // ascending, each once
+    QList<std::int64_t> values; // ascending, each once
     QStringList refused;
     bool cut = false;
 };
 
 struct DesignEffects {
-    QStringList values;      // as typed, ascending by value, each value once
+    QStringList values; // as typed, ascending by value, each value once
     QStringList refused;
     bool cut = false;
 };

@@ -3,10 +3,8 @@
 #include "report/reporttext.h"
 #include "report/tableexport.h"
 
-ScenarioTableModel::ScenarioTableModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+ScenarioTableModel::ScenarioTableModel(QObject *parent) : QAbstractTableModel(parent)
+{}
 
 ScenarioRow ScenarioTableModel::plan(const calc::PlanInputs &base, int error, const QString &designEffect,
                                      const std::optional<calc::FollowUp> &followUp)
@@ -140,7 +138,8 @@ QVariant ScenarioTableModel::headerData(int section, Qt::Orientation orientation
         return {};
     }
     if (role == tableexport::CornerLabelsRole)
-        return QStringList{errors ? QStringLiteral("\u00B1 error") : QStringLiteral("person-time (%1)").arg(m_unitCaption),
+        return QStringList{errors ? QStringLiteral("\u00B1 error")
+                                  : QStringLiteral("person-time (%1)").arg(m_unitCaption),
                            QStringLiteral("design effect")};
     if (section < 0 || section >= m_columns.size())
         return {};
@@ -159,7 +158,8 @@ QVariant ScenarioTableModel::headerData(int section, Qt::Orientation orientation
         case Figure::N: return QStringLiteral("The person-time the %1 method needs").arg(method);
         case Figure::N80:
             return QStringLiteral("The person-time from which on the %1 interval is no wider than planned with a "
-                                  "chance of at least 80%").arg(method);
+                                  "chance of at least 80%")
+                .arg(method);
         case Figure::Persons:
             return errors ? QStringLiteral("The persons to enrol for the %1 N").arg(method)
                           : QStringLiteral("The persons to enrol for the person-time");

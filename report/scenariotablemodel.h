@@ -15,12 +15,12 @@
 #include <optional>
 
 struct ScenarioRow {
-    int error = 0;                       // the ± error of an error row
-    std::int64_t personTime = 0;         // the person-time of a person-time row
+    int error = 0;               // the ± error of an error row
+    std::int64_t personTime = 0; // the person-time of a person-time row
     QString designEffect;
-    std::array<std::int64_t, 3> n{};     // in calc::kMethods' order
+    std::array<std::int64_t, 3> n{}; // in calc::kMethods' order
     std::array<std::int64_t, 3> n80{};
-    std::array<double, 3> errors{};      // a person-time row's errors
+    std::array<double, 3> errors{}; // a person-time row's errors
     // With a follow-up: the persons for each method's N, or for the
     // person-time (the same for every method).
     std::optional<std::array<std::int64_t, 3>> persons;

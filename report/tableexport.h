@@ -16,7 +16,7 @@ class QAbstractItemModel;
 
 namespace tableexport {
 
-inline constexpr int RawValueRole = 0x0100;          // Qt::UserRole
+inline constexpr int RawValueRole = 0x0100; // Qt::UserRole
 inline constexpr int RowLabelsRole = 0x0100 + 1;
 inline constexpr int CornerLabelsRole = 0x0100 + 2;
 

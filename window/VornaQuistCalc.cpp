@@ -1,14 +1,14 @@
 #include "window/VornaQuistCalc.h"
 
+#include "calc/designeffect.h"
+#include "calc/samplesize.h"
 #include "platform/announcer.h"
 #include "platform/application.h"
 #include "platform/contextmenu.h"
-#include "calc/designeffect.h"
-#include "calc/samplesize.h"
 #include "platform/editcombobox.h"
-#include "report/planningreport.h"
 #include "platform/spinbutton.h"
 #include "platform/spinedit.h"
+#include "report/planningreport.h"
 #include "ui_VornaQuistCalc.h"
 
 #include <QAccessible>
@@ -26,8 +26,7 @@
 
 TfrmVornaQuist *frmVornaQuist = nullptr;
 
-TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TfrmVornaQuist>())
+TfrmVornaQuist::TfrmVornaQuist(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::TfrmVornaQuist>())
 {
     frmVornaQuist = this;
     // The described font (13 px characters at 96 dpi, in the first installed
@@ -53,9 +52,8 @@ TfrmVornaQuist::TfrmVornaQuist(QWidget *parent)
     SpnBtnDEF = ui_->SpnBtnDEF;
     btnHelp = ui_->btnHelp;
 
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
     // The two captions CalcSampleSize writes are fitted as it writes them.
     for (QLabel *label : {lblRate, lblPer01, lblPer02, lblSampleSize, lblError, Label1})
@@ -182,8 +180,8 @@ void stepDesignEffect(calc::Step step)
 {
     QLineEdit *edit = frmVornaQuist->EditDesignEffect;
     const QByteArray current = edit->text().toUtf8();
-    edit->setText(QString::fromStdString(
-        calc::steppedDesignEffect(std::string_view(current.constData(), current.size()), step)));
+    edit->setText(
+        QString::fromStdString(calc::steppedDesignEffect(std::string_view(current.constData(), current.size()), step)));
     CalcSampleSize();
 }
 
@@ -353,8 +351,8 @@ void CalcSampleSize()
     form->edtSampleSize->clear();
 
     const QByteArray designEffect = form->EditDesignEffect->text().toUtf8();
-    const std::int64_t n = calc::sampleSize(form->spnEvents->value(), form->spnError->value(),
-                                            view(denominator), view(designEffect));
+    const std::int64_t n =
+        calc::sampleSize(form->spnEvents->value(), form->spnError->value(), view(denominator), view(designEffect));
     form->edtSampleSize->setText(QString::number(n));
 }
 
@@ -367,9 +365,8 @@ QString resultWithInputs()
     // The spin edits as read for N: a text that lost its digits reads as
     // the minimum.
     return QStringLiteral("N = %1 %2 for %3 %4 \u00B1 %5 (95% confidence interval, design effect %6)")
-        .arg(n, form->lblVornaQuistText->text(), QString::number(form->spnEvents->value()),
-             form->lblRateText->text(), QString::number(form->spnError->value()),
-             form->EditDesignEffect->text());
+        .arg(n, form->lblVornaQuistText->text(), QString::number(form->spnEvents->value()), form->lblRateText->text(),
+             QString::number(form->spnError->value()), form->EditDesignEffect->text());
 }
 
 void fitLabelToCaption(QLabel *label)
@@ -377,9 +374,10 @@ void fitLabelToCaption(QLabel *label)
     // sizeHint() lays the caption out three times; one layout gives its
     // width where the label is plain text alone, as the form's labels are.
     const QString text = label->text();
-    const bool plainAlone = !text.isEmpty() && !label->wordWrap() && label->margin() == 0
-        && label->indent() <= 0 && label->frameWidth() == 0 && label->contentsMargins().isNull()
-        && label->minimumWidth() == 0 && !(label->buddy() && text.contains(u'&'))
+    const bool plainAlone =
+        !text.isEmpty() && !label->wordWrap() && label->margin() == 0 && label->indent() <= 0
+        && label->frameWidth() == 0 && label->contentsMargins().isNull() && label->minimumWidth() == 0
+        && !(label->buddy() && text.contains(u'&'))
         && !(label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))
         && (label->textFormat() == Qt::PlainText
             || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(text)));

@@ -13,7 +13,10 @@
 namespace {
 
 template <class Case>
-    requires requires(const Case &c) { c.why; }
+requires requires(const Case &c)
+{
+    c.why;
+}
 void PrintTo(const Case &c, std::ostream *out)
 {
     *out << c.why;

@@ -26,7 +26,8 @@ Outcome core(std::int32_t p, std::int32_t e, const std::string &d, const std::st
         return {Outcome::Value, calc::sampleSize(p, e, d, D)};
     } catch (const calc::FloatingPointError &error) {
         return {error.kind() == calc::FloatingPointError::Kind::DivisionByZero ? Outcome::DivisionByZero
-                                                                                : Outcome::Invalid, 0};
+                                                                               : Outcome::Invalid,
+                0};
     }
 }
 
@@ -37,7 +38,8 @@ std::string designEffectText(int halves)
     return text;
 }
 
-class X87Oracle : public testing::Test {
+class X87Oracle : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -59,9 +61,8 @@ protected:
         if (expected == actual)
             return;
         if (++mismatches_ <= 20)
-            ADD_FAILURE() << "p " << p << ", e " << e << ", d '" << dText << "', D '"
-                          << designEffectText(halves) << "': x87 " << describe(expected)
-                          << ", core " << describe(actual);
+            ADD_FAILURE() << "p " << p << ", e " << e << ", d '" << dText << "', D '" << designEffectText(halves)
+                          << "': x87 " << describe(expected) << ", core " << describe(actual);
     }
 
     long long compared_ = 0;

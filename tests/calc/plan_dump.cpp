@@ -39,8 +39,9 @@ int main(int argc, char **argv)
 {
     const bool byPersonTime = argc == 7 && std::strcmp(argv[1], "--person-time") == 0;
     if (argc != 6 && !byPersonTime) {
-        std::fprintf(stderr, "usage: %s level events error denominator design-effect\n"
-                             "       %s --person-time level events denominator design-effect person-time\n",
+        std::fprintf(stderr,
+                     "usage: %s level events error denominator design-effect\n"
+                     "       %s --person-time level events denominator design-effect person-time\n",
                      argv[0], argv[0]);
         return 2;
     }
@@ -56,11 +57,10 @@ int main(int argc, char **argv)
         const calc::Plan plan = calc::plan(in);
         for (const calc::MethodPlan &m : plan.methods) {
             const std::string method(calc::methodName(m.method));
-            std::printf("%d %d %d %d %s %s %lld %.17g %.17g %.17g %.17g %lld %lld\n", in.level, in.events,
-                        in.error, in.denominator, in.designEffect.c_str(), method.c_str(),
-                        static_cast<long long>(m.n), m.delivery.expectedEvents, m.delivery.pZero,
-                        m.delivery.coverage, m.delivery.assurance, static_cast<long long>(m.nAssurance80),
-                        static_cast<long long>(m.nAssurance90));
+            std::printf("%d %d %d %d %s %s %lld %.17g %.17g %.17g %.17g %lld %lld\n", in.level, in.events, in.error,
+                        in.denominator, in.designEffect.c_str(), method.c_str(), static_cast<long long>(m.n),
+                        m.delivery.expectedEvents, m.delivery.pZero, m.delivery.coverage, m.delivery.assurance,
+                        static_cast<long long>(m.nAssurance80), static_cast<long long>(m.nAssurance90));
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -34,7 +34,7 @@ using Big = boost::multiprecision::cpp_bin_float_50;
 using Whole = boost::multiprecision::cpp_int;
 
 constexpr bool kWideLongDouble = LDBL_MANT_DIG >= 64;
-constexpr double kProbability = 1e-9;   // the accuracy the core promises
+constexpr double kProbability = 1e-9; // the accuracy the core promises
 
 const char *name(Method m)
 {
@@ -43,8 +43,8 @@ const char *name(Method m)
 
 std::string describe(const PlanInputs &in)
 {
-    return std::to_string(in.events) + " per " + std::to_string(in.denominator) + " ± "
-           + std::to_string(in.error) + ", D " + in.designEffect + ", " + std::to_string(in.level) + "%";
+    return std::to_string(in.events) + " per " + std::to_string(in.denominator) + " ± " + std::to_string(in.error)
+           + ", D " + in.designEffect + ", " + std::to_string(in.level) + "%";
 }
 
 // The design effect exactly as written: num / den.
@@ -80,7 +80,10 @@ Real z(int level)
     return boost::math::quantile(boost::math::normal_distribution<Real>(), Real(100 + level) / 200);
 }
 
-Real halfAlpha(int level) { return Real(100 - level) / 200; }
+Real halfAlpha(int level)
+{
+    return Real(100 - level) / 200;
+}
 
 struct Limits {
     Real lower;
@@ -100,8 +103,7 @@ Limits limits(Method m, Real k, int level)
         const Real r = zz * std::sqrt(k + zz * zz / 4);
         return {c - r, c + r};
     }
-    case Method::Exact:
-        break;
+    case Method::Exact: break;
     }
     const Real a = halfAlpha(level);
     return {k > 0 ? boost::math::gamma_p_inv(k, a) : Real(0), boost::math::gamma_q_inv(k + 1, a)};
@@ -191,15 +193,15 @@ Delivery deliver(const PlanInputs &in, Method m, std::int64_t T)
 
 // The assurance at every whole T from 1 until well past the last T below q.
 struct Scan {
-    std::int64_t fromOn;      // the smallest T from which on the assurance stays >= q
-    std::int64_t firstReach;  // the first T at which it is >= q
-    bool hingesOnATie;        // whether counting tied counts as outside changes fromOn
+    std::int64_t fromOn;     // the smallest T from which on the assurance stays >= q
+    std::int64_t firstReach; // the first T at which it is >= q
+    bool hingesOnATie;       // whether counting tied counts as outside changes fromOn
 };
 
 Scan assuranceScan(const PlanInputs &in, Method m, Real q)
 {
     const Rates r = rates(in);
-    std::vector<Real> hw;   // by count, filled as the scan needs
+    std::vector<Real> hw; // by count, filled as the scan needs
     const Real score = r.D * ref::z(in.level) * ref::z(in.level)
                        * (r.lambda + std::sqrt(r.lambda * r.lambda + r.h * r.h)) / (2 * r.h * r.h);
     const std::int64_t floorT = std::max<std::int64_t>(300, 3 * static_cast<std::int64_t>(std::ceil(score)));
@@ -242,7 +244,7 @@ Big z(int level)
 
 struct Ceiling {
     std::int64_t n;
-    bool onAWholeNumber;   // D·t so near a whole number that 50 digits cannot place it
+    bool onAWholeNumber; // D·t so near a whole number that 50 digits cannot place it
 };
 
 Ceiling ceiling(const Big &x)
@@ -256,8 +258,7 @@ Ceiling normalN(const PlanInputs &in)
 {
     const Decimal D = decimal(in.designEffect);
     const Big zz = z(in.level);
-    return ceiling(zz * zz * in.events * Big(in.denominator) * D.num
-                   / (Big(in.error) * in.error * D.den));
+    return ceiling(zz * zz * in.events * Big(in.denominator) * D.num / (Big(in.error) * in.error * D.den));
 }
 
 bool perfectSquare(std::int64_t v, std::int64_t &root)
@@ -301,7 +302,8 @@ Big exactGap(const PlanInputs &in, std::int64_t T)
 
 } // namespace big
 
-class Planning : public testing::Test {
+class Planning : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -447,7 +449,9 @@ void expectDelivery(const PlanInputs &in, Method m, std::int64_t T, const ref::D
 {
     const calc::Delivery got = calc::deliver(in, m, T);
     const std::string what = describe(in) + ", " + name(m) + ", T " + std::to_string(T);
-    EXPECT_NEAR(got.expectedEvents, static_cast<double>(want.expectedEvents), 1e-12 * static_cast<double>(want.expectedEvents)) << what;
+    EXPECT_NEAR(got.expectedEvents, static_cast<double>(want.expectedEvents),
+                1e-12 * static_cast<double>(want.expectedEvents))
+        << what;
     EXPECT_NEAR(got.pZero, static_cast<double>(want.pZero), kProbability) << what;
     EXPECT_NEAR(got.coverage, static_cast<double>(want.coverage), kProbability) << what;
     EXPECT_NEAR(got.assurance, static_cast<double>(want.assurance), kProbability) << what;
@@ -458,13 +462,13 @@ TEST_F(Planning, DeliveryMatchesDirectPoissonSums)
     // Mean counts from well under 1 to about 150, every level, design effects
     // from 1 to 9.5, denominators down to 1.
     const DeliveryCase cases[] = {
-        {{1, 1, 10000, "1.0", 90}, 20000},   {{1, 1, 10000, "1.0", 99}, 70000},
-        {{3, 2, 100, "1.5", 95}, 37},        {{3, 2, 100, "1.5", 90}, 1234},
-        {{7, 3, 1000, "9.5", 99}, 45678},    {{7, 3, 1000, "9.5", 95}, 9},
-        {{40, 9, 1000, "2.25", 90}, 3001},   {{40, 9, 1000, "2.25", 99}, 7777},
-        {{5, 1, 1, "1.0", 95}, 19},          {{5, 1, 1, "3.5", 99}, 101},
-        {{2, 1, 1, "1.0", 90}, 3},           {{120, 37, 100000, "4.7", 95}, 120001},
-        {{1, 500, 10000, "1.0", 99}, 40},    {{1000, 500, 2147483647, "1.0", 90}, 2147483647},
+        {{1, 1, 10000, "1.0", 90}, 20000}, {{1, 1, 10000, "1.0", 99}, 70000},
+        {{3, 2, 100, "1.5", 95}, 37},      {{3, 2, 100, "1.5", 90}, 1234},
+        {{7, 3, 1000, "9.5", 99}, 45678},  {{7, 3, 1000, "9.5", 95}, 9},
+        {{40, 9, 1000, "2.25", 90}, 3001}, {{40, 9, 1000, "2.25", 99}, 7777},
+        {{5, 1, 1, "1.0", 95}, 19},        {{5, 1, 1, "3.5", 99}, 101},
+        {{2, 1, 1, "1.0", 90}, 3},         {{120, 37, 100000, "4.7", 95}, 120001},
+        {{1, 500, 10000, "1.0", 99}, 40},  {{1000, 500, 2147483647, "1.0", 90}, 2147483647},
     };
     for (const DeliveryCase &c : cases)
         for (Method m : calc::kMethods) {
@@ -492,9 +496,9 @@ TEST_F(Planning, ACountOnTheBoundaryCountsAsWithin)
 TEST_F(Planning, AssuranceNIsWhereAWholeTScanLastRisesToStay)
 {
     const PlanInputs cases[] = {
-        {5, 2, 100, "1.0", 90}, {5, 2, 100, "1.0", 95}, {5, 2, 100, "1.0", 99},
-        {3, 1, 10, "2.5", 90},  {3, 1, 10, "2.5", 95},  {3, 1, 10, "2.5", 99},
-        {12, 5, 100, "9.5", 95}, {1, 3, 10, "1.0", 99}, {5, 1, 1, "1.0", 90},
+        {5, 2, 100, "1.0", 90},  {5, 2, 100, "1.0", 95}, {5, 2, 100, "1.0", 99},
+        {3, 1, 10, "2.5", 90},   {3, 1, 10, "2.5", 95},  {3, 1, 10, "2.5", 99},
+        {12, 5, 100, "9.5", 95}, {1, 3, 10, "1.0", 99},  {5, 1, 1, "1.0", 90},
     };
     for (const PlanInputs &in : cases)
         for (Method m : calc::kMethods)
@@ -557,9 +561,9 @@ TEST(PlanningN, NormalAndScoreAreTheCeilingAtFiftyDigits)
     std::vector<PlanInputs> cases = domainSample(1500, 20240611);
     // The extremes of the domain, at each level.
     for (int level : calc::kLevels)
-        for (PlanInputs in : {PlanInputs{1000, 1, 2147483647, "9.5"}, PlanInputs{1, 500, 1, "1.0"},
-                              PlanInputs{1, 1, 2147483647, "9.5"}, PlanInputs{1000, 500, 1, "1.0"},
-                              PlanInputs{999, 7, 2147483646, "7.35"}}) {
+        for (PlanInputs in :
+             {PlanInputs{1000, 1, 2147483647, "9.5"}, PlanInputs{1, 500, 1, "1.0"}, PlanInputs{1, 1, 2147483647, "9.5"},
+              PlanInputs{1000, 500, 1, "1.0"}, PlanInputs{999, 7, 2147483646, "7.35"}}) {
             in.level = level;
             cases.push_back(in);
         }
@@ -599,12 +603,11 @@ TEST(PlanningN, ScoreAtNinetyFiveIsExactWhereThePersonTimeIsAWholeNumber)
         std::int64_t n;
     };
     const Row rows[] = {
-        {{3, 4, 10000, "1.0", 95}, 9604},     {{3, 4, 10000, "2.5", 95}, 24010},
-        {{5, 12, 10000, "1.0", 95}, 2401},    {{5, 12, 20000, "9.5", 95}, 45619},
-        {{300, 400, 1000000, "1.0", 95}, 9604}, {{3, 4, 625, "1.0", 95}, 601},
+        {{3, 4, 10000, "1.0", 95}, 9604},   {{3, 4, 10000, "2.5", 95}, 24010},      {{5, 12, 10000, "1.0", 95}, 2401},
+        {{5, 12, 20000, "9.5", 95}, 45619}, {{300, 400, 1000000, "1.0", 95}, 9604}, {{3, 4, 625, "1.0", 95}, 601},
     };
     for (const Row &row : rows) {
-        EXPECT_EQ(big::scoreN(row.inputs).n, row.n) << describe(row.inputs);   // the table's arithmetic
+        EXPECT_EQ(big::scoreN(row.inputs).n, row.n) << describe(row.inputs); // the table's arithmetic
         EXPECT_EQ(calc::methodN(row.inputs, Method::Score), row.n) << describe(row.inputs);
     }
 }
@@ -615,9 +618,9 @@ TEST(PlanningN, ExactNBracketsThePersonTime)
     // quantiles at 50 digits.
     std::vector<PlanInputs> cases = domainSample(24, 99991);
     for (int level : calc::kLevels)
-        for (PlanInputs in : {PlanInputs{1000, 1, 2147483647, "9.5"}, PlanInputs{1, 500, 1, "1.0"},
-                              PlanInputs{1, 1, 10000, "1.0"}, PlanInputs{1, 500, 10000, "1.0"},
-                              PlanInputs{5, 2, 1000, "2.0"}, PlanInputs{1000, 3, 1, "1.0"}}) {
+        for (PlanInputs in :
+             {PlanInputs{1000, 1, 2147483647, "9.5"}, PlanInputs{1, 500, 1, "1.0"}, PlanInputs{1, 1, 10000, "1.0"},
+              PlanInputs{1, 500, 10000, "1.0"}, PlanInputs{5, 2, 1000, "2.0"}, PlanInputs{1000, 3, 1, "1.0"}}) {
             in.level = level;
             cases.push_back(in);
         }
@@ -670,13 +673,14 @@ TEST_F(Planning, TheLargestExpectedCountOfTheDomain)
             EXPECT_GT(mp.n, 0) << w;
             EXPECT_GE(Big(mp.n), boost::multiprecision::floor(normalFormula)) << w;
             EXPECT_NEAR(mp.delivery.expectedEvents, 1000.0 / 2147483647.0 * static_cast<double>(mp.n),
-                        1e-12 * mp.delivery.expectedEvents) << w;
+                        1e-12 * mp.delivery.expectedEvents)
+                << w;
             for (double p : {mp.delivery.pZero, mp.delivery.coverage, mp.delivery.assurance}) {
                 EXPECT_TRUE(std::isfinite(p)) << w;
                 EXPECT_GE(p, 0.0) << w;
                 EXPECT_LE(p, 1.0) << w;
             }
-            EXPECT_NEAR(mp.delivery.pZero, 0.0, kProbability) << w;   // e^(−4·10^6)
+            EXPECT_NEAR(mp.delivery.pZero, 0.0, kProbability) << w; // e^(−4·10^6)
             EXPECT_GE(mp.nAssurance80, 1) << w;
             EXPECT_GE(mp.nAssurance90, mp.nAssurance80) << w;
         }
@@ -731,21 +735,21 @@ TEST(PlanningNotes, ByExpectedEventsAtTheNormalNAndErrorAgainstTheRate)
     struct Row {
         PlanInputs inputs;
         int minNotes, maxNotes;
-        const char *mentioned;   // a word some note must carry, or null
+        const char *mentioned; // a word some note must carry, or null
     };
     const Row rows[] = {
-        {{100, 10, 1000, "1.0", 95}, 0, 0, nullptr},     // 384 events
-        {{3, 1, 1000, "1.0", 90}, 0, 0, nullptr},        // 24.3
-        {{10, 9, 1000, "9.5", 95}, 0, 0, nullptr},       // 45, error below the rate
-        {{10, 10, 1000, "9.5", 95}, 1, 1, nullptr},      // 36.5, error at the rate
-        {{10, 11, 1000, "9.5", 99}, 1, 1, nullptr},      // 52, error above it
-        {{2, 1, 1000, "1.0", 95}, 1, 1, "20"},           // 15.4
-        {{2, 1, 1000, "1.0", 90}, 1, 1, "20"},           // 10.8
-        {{10, 5, 1, "1.0", 95}, 0, 0, nullptr},          // N 2: exactly 20
-        {{10, 7, 1, "1.0", 95}, 1, 1, "20"},             // N 1: exactly 10
-        {{3, 2, 1000, "1.0", 95}, 1, 2, "10"},           // 8.6
-        {{5, 5, 1000, "1.0", 99}, 2, 3, "10"},           // 6.6, and error at the rate
-        {{1, 500, 10000, "1.0", 95}, 2, 3, "10"},        // N 0
+        {{100, 10, 1000, "1.0", 95}, 0, 0, nullptr}, // 384 events
+        {{3, 1, 1000, "1.0", 90}, 0, 0, nullptr},    // 24.3
+        {{10, 9, 1000, "9.5", 95}, 0, 0, nullptr},   // 45, error below the rate
+        {{10, 10, 1000, "9.5", 95}, 1, 1, nullptr},  // 36.5, error at the rate
+        {{10, 11, 1000, "9.5", 99}, 1, 1, nullptr},  // 52, error above it
+        {{2, 1, 1000, "1.0", 95}, 1, 1, "20"},       // 15.4
+        {{2, 1, 1000, "1.0", 90}, 1, 1, "20"},       // 10.8
+        {{10, 5, 1, "1.0", 95}, 0, 0, nullptr},      // N 2: exactly 20
+        {{10, 7, 1, "1.0", 95}, 1, 1, "20"},         // N 1: exactly 10
+        {{3, 2, 1000, "1.0", 95}, 1, 2, "10"},       // 8.6
+        {{5, 5, 1000, "1.0", 99}, 2, 3, "10"},       // 6.6, and error at the rate
+        {{1, 500, 10000, "1.0", 95}, 2, 3, "10"},    // N 0
     };
     for (const Row &row : rows) {
         const std::vector<std::string> notes = calc::plan(row.inputs).notes;
@@ -765,7 +769,7 @@ TEST(PlanningNotes, ByExpectedEventsAtTheNormalNAndErrorAgainstTheRate)
 // ---------------------------------------------------------------------------
 struct BadInputs {
     PlanInputs inputs;
-    const char *names;   // the input what() should name
+    const char *names; // the input what() should name
 };
 
 bool namesInput(const char *what, const std::string &input)
@@ -779,18 +783,29 @@ bool namesInput(const char *what, const std::string &input)
 TEST(PlanningInputs, OutsideTheDomainThrowInvalidArgument)
 {
     const BadInputs rows[] = {
-        {{0, 1, 10000, "1.0", 95}, "event"},       {{1001, 1, 10000, "1.0", 95}, "event"},
-        {{-1, 1, 10000, "1.0", 95}, "event"},      {{1, 0, 10000, "1.0", 95}, "error"},
-        {{1, 501, 10000, "1.0", 95}, "error"},     {{1, -3, 10000, "1.0", 95}, "error"},
-        {{1, 1, 0, "1.0", 95}, "denominator"},     {{1, 1, -10000, "1.0", 95}, "denominator"},
+        {{0, 1, 10000, "1.0", 95}, "event"},
+        {{1001, 1, 10000, "1.0", 95}, "event"},
+        {{-1, 1, 10000, "1.0", 95}, "event"},
+        {{1, 0, 10000, "1.0", 95}, "error"},
+        {{1, 501, 10000, "1.0", 95}, "error"},
+        {{1, -3, 10000, "1.0", 95}, "error"},
+        {{1, 1, 0, "1.0", 95}, "denominator"},
+        {{1, 1, -10000, "1.0", 95}, "denominator"},
         {{1, 1, INT32_MIN, "1.0", 95}, "denominator"},
-        {{1, 1, 10000, "0.9", 95}, "design"},      {{1, 1, 10000, "9.6", 95}, "design"},
-        {{1, 1, 10000, "9.51", 95}, "design"},     {{1, 1, 10000, "1,5", 95}, "design"},
-        {{1, 1, 10000, "", 95}, "design"},         {{1, 1, 10000, "abc", 95}, "design"},
-        {{1, 1, 10000, "1.", 95}, "design"},       {{1, 1, 10000, ".5", 95}, "design"},
-        {{1, 1, 10000, "+1.5", 95}, "design"},     {{1, 1, 10000, " 1.5", 95}, "design"},
-        {{1, 1, 10000, "1.5 ", 95}, "design"},     {{1, 1, 10000, "1e0", 95}, "design"},
-        {{1, 1, 10000, "1.0", 80}, "level"},       {{1, 1, 10000, "1.0", 0}, "level"},
+        {{1, 1, 10000, "0.9", 95}, "design"},
+        {{1, 1, 10000, "9.6", 95}, "design"},
+        {{1, 1, 10000, "9.51", 95}, "design"},
+        {{1, 1, 10000, "1,5", 95}, "design"},
+        {{1, 1, 10000, "", 95}, "design"},
+        {{1, 1, 10000, "abc", 95}, "design"},
+        {{1, 1, 10000, "1.", 95}, "design"},
+        {{1, 1, 10000, ".5", 95}, "design"},
+        {{1, 1, 10000, "+1.5", 95}, "design"},
+        {{1, 1, 10000, " 1.5", 95}, "design"},
+        {{1, 1, 10000, "1.5 ", 95}, "design"},
+        {{1, 1, 10000, "1e0", 95}, "design"},
+        {{1, 1, 10000, "1.0", 80}, "level"},
+        {{1, 1, 10000, "1.0", 0}, "level"},
         {{1, 1, 10000, "1.0", 100}, "level"},
     };
     for (const BadInputs &row : rows) {
@@ -811,12 +826,12 @@ TEST(PlanningInputs, OutsideTheDomainThrowInvalidArgument)
 
 TEST(PlanningInputs, DesignEffectTexts)
 {
-    const std::pair<const char *, double> good[] = {
-        {"1.0", 1.0}, {"1", 1.0}, {"9.5", 9.5}, {"9.50", 9.5}, {"2.25", 2.25}, {"7.35", 7.35}, {"1.000", 1.0}};
+    const std::pair<const char *, double> good[] = {{"1.0", 1.0},   {"1", 1.0},     {"9.5", 9.5},  {"9.50", 9.5},
+                                                    {"2.25", 2.25}, {"7.35", 7.35}, {"1.000", 1.0}};
     for (const auto &[text, value] : good)
         EXPECT_DOUBLE_EQ(calc::planningDesignEffect(text), value) << text;
-    for (const char *text : {"0.9", "0.99", "9.6", "9.51", "10", "1,5", "", "abc", "1.", ".5", "+1.5",
-                             "-1.5", " 1.5", "1.5 ", "1e0", "0x2", "inf", "nan"})
+    for (const char *text : {"0.9", "0.99", "9.6", "9.51", "10", "1,5", "", "abc", "1.", ".5", "+1.5", "-1.5", " 1.5",
+                             "1.5 ", "1e0", "0x2", "inf", "nan"})
         EXPECT_THROW(calc::planningDesignEffect(text), std::invalid_argument) << "'" << text << "'";
 }
 // ---------------------------------------------------------------------------
@@ -845,7 +860,7 @@ Big error(const PlanInputs &in, Method m, std::int64_t T)
         const Big a = Big(100 - in.level) / 200;
         hw = (boost::math::gamma_q_inv(x + 1, a) - boost::math::gamma_p_inv(x, a)) / 2;
     }
-    const Big h = hw * D.num / (Big(D.den) * T);   // rate units
+    const Big h = hw * D.num / (Big(D.den) * T); // rate units
     return h * in.denominator;
 }
 
@@ -889,7 +904,8 @@ TEST(PlanningPersonTime, NormalAndScoreErrorsAreTheirClosedFormsAtFiftyDigits)
                 EXPECT_NEAR(got.error, want, 2.3e-16 * want) << what << ", " << name(m);
                 EXPECT_NEAR(got.relativeError, want / in.events, 4.5e-16 * want / in.events) << what << ", " << name(m);
                 EXPECT_NEAR(got.expectedEvents, static_cast<double>(in.events) * T / in.denominator,
-                            1e-15 * static_cast<double>(in.events) * T / in.denominator) << what;
+                            1e-15 * static_cast<double>(in.events) * T / in.denominator)
+                    << what;
                 EXPECT_NEAR(got.pZero, std::exp(-static_cast<double>(x)), kProbability) << what;
                 EXPECT_EQ(calc::personTimeError(in, m, T), got.error) << what << ", " << name(m);
             }
@@ -933,9 +949,9 @@ TEST(PlanningPersonTime, ExactErrorMatchesFiftyDigitQuantilesAndCrossesTheErrorA
     // most E: so the error found at N is at most E, at N − 1 above it.
     std::vector<PlanInputs> cases = domainSample(18, 777);
     for (int level : calc::kLevels)
-        for (PlanInputs in : {PlanInputs{1, 1, 10000, "1.0"}, PlanInputs{1, 500, 1, "1.0"},
-                              PlanInputs{5, 2, 1000, "2.0"}, PlanInputs{1000, 3, 1, "1.0"},
-                              PlanInputs{30, 7, 100000, "9.5"}}) {
+        for (PlanInputs in :
+             {PlanInputs{1, 1, 10000, "1.0"}, PlanInputs{1, 500, 1, "1.0"}, PlanInputs{5, 2, 1000, "2.0"},
+              PlanInputs{1000, 3, 1, "1.0"}, PlanInputs{30, 7, 100000, "9.5"}}) {
             in.level = level;
             cases.push_back(in);
         }
@@ -965,10 +981,10 @@ TEST(PlanningPersonTime, ExactErrorMatchesFiftyDigitQuantilesAndCrossesTheErrorA
 TEST_F(Planning, PersonTimeCoverageMatchesDirectPoissonSums)
 {
     const DeliveryCase cases[] = {
-        {{1, 1, 10000, "1.0", 95}, 38416},   {{1, 1, 10000, "1.0", 90}, 100000},
-        {{3, 1, 100, "1.5", 99}, 1},         {{3, 1, 100, "1.5", 95}, 4321},
-        {{7, 1, 1000, "9.5", 90}, 1234567},  {{40, 1, 1000, "2.25", 99}, 77},
-        {{5, 1, 1, "1.0", 95}, 3},           {{1000, 1, 2147483647, "1.0", 99}, 98765432109},
+        {{1, 1, 10000, "1.0", 95}, 38416},  {{1, 1, 10000, "1.0", 90}, 100000},
+        {{3, 1, 100, "1.5", 99}, 1},        {{3, 1, 100, "1.5", 95}, 4321},
+        {{7, 1, 1000, "9.5", 90}, 1234567}, {{40, 1, 1000, "2.25", 99}, 77},
+        {{5, 1, 1, "1.0", 95}, 3},          {{1000, 1, 2147483647, "1.0", 99}, 98765432109},
     };
     for (const DeliveryCase &c : cases) {
         const calc::PersonTimePlan plan = calc::planPersonTime(c.inputs, c.T);
@@ -1006,7 +1022,8 @@ TEST_F(Planning, PersonTimeAtTheLargestCountsAndPersonTimes)
             if (m == Method::Exact) {
                 const Real x = static_cast<Real>(big::count(largest[i], T[i]));
                 const ref::Rates r = ref::rates(largest[i]);
-                want = static_cast<double>(ref::halfWidth(m, x, largest[i].level) * r.D / T[i] * largest[i].denominator);
+                want =
+                    static_cast<double>(ref::halfWidth(m, x, largest[i].level) * r.D / T[i] * largest[i].denominator);
             } else {
                 want = static_cast<double>(big::error(largest[i], m, T[i]));
             }
@@ -1021,7 +1038,10 @@ TEST(PlanningPersonTime, OutsideTheDomainThrowsNamingTheInput)
 {
     const PlanInputs good{1, 1, 10000, "1.0", 95};
     const std::pair<std::int64_t, PlanInputs> rows[] = {
-        {0, good}, {-1, good}, {calc::kPersonTimeMax + 1, good}, {INT64_MAX, good},
+        {0, good},
+        {-1, good},
+        {calc::kPersonTimeMax + 1, good},
+        {INT64_MAX, good},
         // 1000 per 1 over 10^7 + 1 units: a count just past 10^10.
         {10'000'001, PlanInputs{1000, 1, 1, "1.0", 95}},
     };
@@ -1038,10 +1058,9 @@ TEST(PlanningPersonTime, OutsideTheDomainThrowsNamingTheInput)
     // The error is not an input here; every other input is checked as for a plan.
     EXPECT_NO_THROW(calc::planPersonTime(PlanInputs{1, 0, 10000, "1.0", 95}, 10));
     EXPECT_NO_THROW(calc::planPersonTime(PlanInputs{1000, 501, 1, "1.0", 95}, 10'000'000));
-    for (const BadInputs &bad : {BadInputs{{0, 1, 10000, "1.0", 95}, "event"},
-                                 BadInputs{{1, 1, 0, "1.0", 95}, "denominator"},
-                                 BadInputs{{1, 1, 10000, "9.6", 95}, "design"},
-                                 BadInputs{{1, 1, 10000, "1.0", 97}, "level"}}) {
+    for (const BadInputs &bad :
+         {BadInputs{{0, 1, 10000, "1.0", 95}, "event"}, BadInputs{{1, 1, 0, "1.0", 95}, "denominator"},
+          BadInputs{{1, 1, 10000, "9.6", 95}, "design"}, BadInputs{{1, 1, 10000, "1.0", 97}, "level"}}) {
         try {
             calc::planPersonTime(bad.inputs, 100);
             ADD_FAILURE() << describe(bad.inputs) << ": accepted";
@@ -1058,12 +1077,10 @@ std::int64_t fewestPersons(std::int64_t T, const std::string &followUp, const st
 {
     const Decimal f = decimal(followUp), l = decimal(loss);
     // P·(f.num / f.den)·((l.den − l.num) / l.den) >= T
-    const auto enough = [&](std::int64_t P) {
-        return Whole(P) * f.num * (l.den - l.num) >= Whole(T) * f.den * l.den;
-    };
+    const auto enough = [&](std::int64_t P) { return Whole(P) * f.num * (l.den - l.num) >= Whole(T) * f.den * l.den; };
     // From a double guess, stepped to the exact boundary.
-    const double guess = static_cast<double>(T) /
-                         (static_cast<double>(f.num) / f.den * (1 - static_cast<double>(l.num) / l.den));
+    const double guess =
+        static_cast<double>(T) / (static_cast<double>(f.num) / f.den * (1 - static_cast<double>(l.num) / l.den));
     auto P = static_cast<std::int64_t>(guess) + 2;
     while (P > 0 && enough(P - 1))
         --P;
@@ -1077,21 +1094,21 @@ TEST(PlanningPersons, TheFewestThatCoverThePersonTimeEvenWhereDoublesMissTheWhol
     struct Row {
         std::int64_t T;
         const char *followUp, *loss;
-        std::int64_t persons;   // by hand
+        std::int64_t persons; // by hand
     };
     const Row rows[] = {
-        {7683, "5", "0", 1537},        // the help: 7683 / 5 = 1536.6
-        {7683, "5", "0.1", 1708},      // the help: 7683 / 4.5 = 1707.33
-        {7, "1", "0.3", 10},           // 7 / 0.7 is 10 exactly; in doubles 10.000000000000002
-        {3, "0.3", "0", 10},           // 3 / 0.3, the same
-        {4500, "5", "0.1", 1000},      // 4500 / 4.5
-        {1, "0.1", "0.9", 100},        // 1 / 0.01
-        {69, "2.3", "0", 30},          // 69 / 2.3; in doubles 30.000000000000004
+        {7683, "5", "0", 1537},   // the help: 7683 / 5 = 1536.6
+        {7683, "5", "0.1", 1708}, // the help: 7683 / 4.5 = 1707.33
+        {7, "1", "0.3", 10},      // 7 / 0.7 is 10 exactly; in doubles 10.000000000000002
+        {3, "0.3", "0", 10},      // 3 / 0.3, the same
+        {4500, "5", "0.1", 1000}, // 4500 / 4.5
+        {1, "0.1", "0.9", 100},   // 1 / 0.01
+        {69, "2.3", "0", 30},     // 69 / 2.3; in doubles 30.000000000000004
         {0, "5", "0.5", 0},
         {1, "100000000000000000", "0", 1},
         {100000000000000, "0.001", "0.5", 200000000000000000},
         {38416, "1", "0", 38416},
-        {38416, "01.000", "0.000", 38416},   // leading and trailing zeros
+        {38416, "01.000", "0.000", 38416}, // leading and trailing zeros
     };
     for (const Row &row : rows) {
         const std::string what = std::to_string(row.T) + ", F " + row.followUp + ", L " + row.loss;
@@ -1103,7 +1120,8 @@ TEST(PlanningPersons, TheFewestThatCoverThePersonTimeEvenWhereDoublesMissTheWhol
     const char *lost[] = {"0", "0.05", "0.1", "0.3", "0.333", "0.75", "0.999"};
     for (const char *f : follow)
         for (const char *l : lost)
-            for (std::int64_t T : {1LL, 2LL, 3LL, 7LL, 10LL, 21LL, 100LL, 333LL, 7683LL, 38416LL, 1000000LL, 98765432101LL})
+            for (std::int64_t T :
+                 {1LL, 2LL, 3LL, 7LL, 10LL, 21LL, 100LL, 333LL, 7683LL, 38416LL, 1000000LL, 98765432101LL})
                 EXPECT_EQ(calc::persons(T, calc::FollowUp{f, l}), fewestPersons(T, f, l))
                     << T << ", F " << f << ", L " << l;
 }
@@ -1151,8 +1169,8 @@ TEST(PlanningPersons, FollowUpAndLossOutsideTheirDomainsThrowNamingThem)
         }
         EXPECT_THROW(calc::planningFollowUp(text), std::invalid_argument) << "'" << text << "'";
     }
-    for (const char *text : {"1", "1.0", "1.5", "2", "", "-0.1", ".1", "10%", "0.1 ", "1e-1",
-                             "0.0000000000000000001"}) {
+    for (const char *text :
+         {"1", "1.0", "1.5", "2", "", "-0.1", ".1", "10%", "0.1 ", "1e-1", "0.0000000000000000001"}) {
         try {
             calc::persons(100, calc::FollowUp{"5", text});
             ADD_FAILURE() << "'" << text << "' accepted as a loss";

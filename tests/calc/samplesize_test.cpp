@@ -40,7 +40,8 @@ const Case kCases[] = {
     {"typed 5", 1, 1, "5", "1.0", 19},
 };
 
-class SampleSize : public testing::TestWithParam<Case> {};
+class SampleSize : public testing::TestWithParam<Case>
+{};
 
 TEST_P(SampleSize, GivesTheExpectedN)
 {
@@ -74,7 +75,8 @@ const Failure kFailures[] = {
     {"zero denominator and error", 5, 0, "0", Kind::DivisionByZero, "Floating point division by zero"},
 };
 
-class SampleSizeFailure : public testing::TestWithParam<Failure> {};
+class SampleSizeFailure : public testing::TestWithParam<Failure>
+{};
 
 TEST_P(SampleSizeFailure, ThrowsTheFloatingPointMessage)
 {
@@ -108,7 +110,7 @@ TEST(SampleSizeOutsideTheWindow, NBeyond64BitsIsAnInvalidOperation)
 TEST(SampleSizeOutsideTheWindow, NegativeInputsGiveSignedN)
 {
     EXPECT_EQ(calc::sampleSize(-1, 1, "10000", "1.0"), -38416);
-    EXPECT_EQ(calc::sampleSize(1, -1, "10000", "1.0"), 38416);   // e enters squared
+    EXPECT_EQ(calc::sampleSize(1, -1, "10000", "1.0"), 38416); // e enters squared
     EXPECT_EQ(calc::sampleSize(1, 1, "10000", "-1.0"), -38416);
     // -2^31 events and error per -2^31: r is 1 and f about 1 / 1.96, so x is about 3.8416.
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();

@@ -89,7 +89,7 @@ inline Outcome oracle(std::int32_t p, std::int32_t e, std::int32_t d, double D)
             return Outcome::DivisionByZero;
         return Outcome::Value;
     };
-    const long double z = 1.96L;   // the compiler's nearest extended to 1.96
+    const long double z = 1.96L; // the compiler's nearest extended to 1.96
 
     clearFlags();
     volatile double r = static_cast<double>(static_cast<long double>(p) / static_cast<long double>(d));
@@ -104,7 +104,7 @@ inline Outcome oracle(std::int32_t p, std::int32_t e, std::int32_t d, double D)
     volatile long double x = q * static_cast<long double>(D);
     if (auto k = failed(); k != Outcome::Value)
         return {k, 0};
-    const long long n = std::llrintl(x);   // FIST: nearest, ties to even
+    const long long n = std::llrintl(x); // FIST: nearest, ties to even
     if (raisedFlags() & kInvalid)
         return {Outcome::Invalid, 0};
     return {Outcome::Value, n};

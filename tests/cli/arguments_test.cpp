@@ -39,7 +39,8 @@ void PrintTo(const Good &g, std::ostream *out)
     *out << "'" << g.line << "'";
 }
 
-class GoodCommandLine : public testing::TestWithParam<Good> {};
+class GoodCommandLine : public testing::TestWithParam<Good>
+{};
 
 TEST_P(GoodCommandLine, ReadsAsExpected)
 {
@@ -58,55 +59,63 @@ TEST_P(GoodCommandLine, ReadsAsExpected)
     EXPECT_EQ(request.version, want.version);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, GoodCommandLine, testing::Values(
-    Good{"--events 1 --denominator 10000 --error 1",
-         {.events = {1}, .denominators = {10000}, .errors = {1}}},
-    Good{"--events=5 --denominator=1000 --error=2 --design-effect=2.0",
-         {.events = {5}, .denominators = {1000}, .errors = {2}, .designEffects = {"2.0"}}},
-    // The options' order on the line does not matter.
-    Good{"--format json --level 99 --error 500 --unit week --denominator 2147483647 --events 1000",
-         {.events = {1000}, .denominators = {2147483647}, .errors = {500}, .unit = "week", .level = 99,
-          .format = Format::Json}},
-    Good{"--events 3 --denominator 1 --error 1 --unit month --level 90 --format csv",
-         {.events = {3}, .denominators = {1}, .errors = {1}, .unit = "month", .level = 90, .format = Format::Csv}},
-    Good{"--events 3 --denominator 100 --error 7 --unit year --level 95 --format text",
-         {.events = {3}, .denominators = {100}, .errors = {7}, .unit = "year"}},
-    Good{"--events 1,5,1000 --denominator 100,200,300 --error 500,1 --design-effect 1.23,9.5,1,1.0000",
-         {.events = {1, 5, 1000}, .denominators = {100, 200, 300}, .errors = {500, 1},
-          .designEffects = {"1.23", "9.5", "1", "1.0000"}}},
-    // Leading zeros are read away; the design effect loses them so that JSON can echo it.
-    Good{"--events 007 --denominator 0010000 --error 01 --design-effect 01.50",
-         {.events = {7}, .denominators = {10000}, .errors = {1}, .designEffects = {"1.50"}}},
-    // A group after a comma that does not start with 0 is the next denominator.
-    Good{"--events 1 --denominator 2,500 --error 1",
-         {.events = {1}, .denominators = {2, 500}, .errors = {1}}},
-    Good{"--events 1 --denominator 10000 --error 1 --design-effect 9.5000000000000000000000",
-         {.events = {1}, .denominators = {10000}, .errors = {1}, .designEffects = {"9.5000000000000000000000"}}},
-    // A person-time in the error's place; a follow-up and loss in either mode.
-    Good{"--events 1 --denominator 10000 --person-time 38416,100000,1000000",
-         {.events = {1}, .denominators = {10000}, .personTimes = {38416, 100000, 1000000}}},
-    Good{"--events 1 --denominator 10000 --person-time=1000000000000000 --unit year",
-         {.events = {1}, .denominators = {10000}, .personTimes = {1000000000000000}, .unit = "year"}},
-    Good{"--events 1 --denominator 10000 --person-time 0001,2,500",
-         {.events = {1}, .denominators = {10000}, .personTimes = {1, 2, 500}}},
-    Good{"--events 2 --denominator 1000 --error 1 --follow-up 5 --loss 0.1",
-         {.events = {2}, .denominators = {1000}, .errors = {1}, .followUp = calc::FollowUp{"5", "0.1"}}},
-    // The loss before its follow-up; leading zeros read away, trailing ones kept as written.
-    Good{"--loss=00.250 --events 2 --denominator 1000 --person-time 7683 --follow-up 002.50",
-         {.events = {2}, .denominators = {1000}, .personTimes = {7683}, .followUp = calc::FollowUp{"2.50", "0.250"}}},
-    Good{"--events 2 --denominator 1000 --error 1 --follow-up 0.001",
-         {.events = {2}, .denominators = {1000}, .errors = {1}, .followUp = calc::FollowUp{"0.001", "0"}}},
-    Good{"--events 2 --denominator 1000 --error 1 --follow-up 5 --loss 0",
-         {.events = {2}, .denominators = {1000}, .errors = {1}, .followUp = calc::FollowUp{"5", "0"}}},
-    // --help and --version excuse the required options, not a bad one.
-    Good{"--help", {.help = true}},
-    Good{"--version", {.version = true}},
-    Good{"--events 2 --help --version", {.events = {2}, .help = true, .version = true}}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GoodCommandLine,
+    testing::Values(
+        Good{"--events 1 --denominator 10000 --error 1", {.events = {1}, .denominators = {10000}, .errors = {1}}},
+        Good{"--events=5 --denominator=1000 --error=2 --design-effect=2.0",
+             {.events = {5}, .denominators = {1000}, .errors = {2}, .designEffects = {"2.0"}}},
+        // The options' order on the line does not matter.
+        Good{"--format json --level 99 --error 500 --unit week --denominator 2147483647 --events 1000",
+             {.events = {1000},
+              .denominators = {2147483647},
+              .errors = {500},
+              .unit = "week",
+              .level = 99,
+              .format = Format::Json}},
+        Good{"--events 3 --denominator 1 --error 1 --unit month --level 90 --format csv",
+             {.events = {3}, .denominators = {1}, .errors = {1}, .unit = "month", .level = 90, .format = Format::Csv}},
+        Good{"--events 3 --denominator 100 --error 7 --unit year --level 95 --format text",
+             {.events = {3}, .denominators = {100}, .errors = {7}, .unit = "year"}},
+        Good{"--events 1,5,1000 --denominator 100,200,300 --error 500,1 --design-effect 1.23,9.5,1,1.0000",
+             {.events = {1, 5, 1000},
+              .denominators = {100, 200, 300},
+              .errors = {500, 1},
+              .designEffects = {"1.23", "9.5", "1", "1.0000"}}},
+        // Leading zeros are read away; the design effect loses them so that JSON can echo it.
+        Good{"--events 007 --denominator 0010000 --error 01 --design-effect 01.50",
+             {.events = {7}, .denominators = {10000}, .errors = {1}, .designEffects = {"1.50"}}},
+        // A group after a comma that does not start with 0 is the next denominator.
+        Good{"--events 1 --denominator 2,500 --error 1", {.events = {1}, .denominators = {2, 500}, .errors = {1}}},
+        Good{"--events 1 --denominator 10000 --error 1 --design-effect 9.5000000000000000000000",
+             {.events = {1}, .denominators = {10000}, .errors = {1}, .designEffects = {"9.5000000000000000000000"}}},
+        // A person-time in the error's place; a follow-up and loss in either mode.
+        Good{"--events 1 --denominator 10000 --person-time 38416,100000,1000000",
+             {.events = {1}, .denominators = {10000}, .personTimes = {38416, 100000, 1000000}}},
+        Good{"--events 1 --denominator 10000 --person-time=1000000000000000 --unit year",
+             {.events = {1}, .denominators = {10000}, .personTimes = {1000000000000000}, .unit = "year"}},
+        Good{"--events 1 --denominator 10000 --person-time 0001,2,500",
+             {.events = {1}, .denominators = {10000}, .personTimes = {1, 2, 500}}},
+        Good{"--events 2 --denominator 1000 --error 1 --follow-up 5 --loss 0.1",
+             {.events = {2}, .denominators = {1000}, .errors = {1}, .followUp = calc::FollowUp{"5", "0.1"}}},
+        // The loss before its follow-up; leading zeros read away, trailing ones kept as written.
+        Good{"--loss=00.250 --events 2 --denominator 1000 --person-time 7683 --follow-up 002.50",
+             {.events = {2},
+              .denominators = {1000},
+              .personTimes = {7683},
+              .followUp = calc::FollowUp{"2.50", "0.250"}}},
+        Good{"--events 2 --denominator 1000 --error 1 --follow-up 0.001",
+             {.events = {2}, .denominators = {1000}, .errors = {1}, .followUp = calc::FollowUp{"0.001", "0"}}},
+        Good{"--events 2 --denominator 1000 --error 1 --follow-up 5 --loss 0",
+             {.events = {2}, .denominators = {1000}, .errors = {1}, .followUp = calc::FollowUp{"5", "0"}}},
+        // --help and --version excuse the required options, not a bad one.
+        Good{"--help", {.help = true}}, Good{"--version", {.version = true}},
+        Good{"--events 2 --help --version", {.events = {2}, .help = true, .version = true}}));
 
 struct Bad {
     const char *line;
-    const char *start;     // what the message starts with: the option, or the stray word
-    const char *contains;  // what it says about it
+    const char *start;    // what the message starts with: the option, or the stray word
+    const char *contains; // what it says about it
 };
 
 void PrintTo(const Bad &b, std::ostream *out)
@@ -114,7 +123,8 @@ void PrintTo(const Bad &b, std::ostream *out)
     *out << "'" << b.line << "'";
 }
 
-class BadCommandLine : public testing::TestWithParam<Bad> {};
+class BadCommandLine : public testing::TestWithParam<Bad>
+{};
 
 TEST_P(BadCommandLine, IsRefusedWithOneLineNamingTheOption)
 {
@@ -131,116 +141,123 @@ TEST_P(BadCommandLine, IsRefusedWithOneLineNamingTheOption)
 
 #define GOOD "--events 1 --denominator 10000 --error 1 "
 
-INSTANTIATE_TEST_SUITE_P(Missing, BadCommandLine, testing::Values(
-    Bad{"", "--events is required", "whole numbers from 1 to 1000"},
-    Bad{"--events 1 --error 1", "--denominator is required", "1 to 2147483647"},
-    Bad{"--events 1 --denominator 10000", "--error or --person-time is required", "1 to 500"},
-    Bad{"--events 1 --denominator 10000 --follow-up 5", "--error or --person-time is required", ""},
-    Bad{"--events 1 --denominator 10000 --person-time", "--person-time: needs a value", "1 to 1000000000000000"},
-    Bad{GOOD "--follow-up", "--follow-up: needs a value", "above 0"},
-    Bad{GOOD "--follow-up 5 --loss", "--loss: needs a value", "below 1"},
-    Bad{GOOD "--loss 0.1", "--loss needs --follow-up", ""},
-    Bad{"--events", "--events: needs a value", "from 1 to 1000"},
-    Bad{"--events --denominator 10000 --error 1", "--events: needs a value", ""},
-    Bad{"--events= --denominator 10000 --error 1", "--events: needs a value", ""},
-    Bad{GOOD "--unit", "--unit: needs a value", "day, week, month or year"}));
+INSTANTIATE_TEST_SUITE_P(
+    Missing, BadCommandLine,
+    testing::Values(Bad{"", "--events is required", "whole numbers from 1 to 1000"},
+                    Bad{"--events 1 --error 1", "--denominator is required", "1 to 2147483647"},
+                    Bad{"--events 1 --denominator 10000", "--error or --person-time is required", "1 to 500"},
+                    Bad{"--events 1 --denominator 10000 --follow-up 5", "--error or --person-time is required", ""},
+                    Bad{"--events 1 --denominator 10000 --person-time", "--person-time: needs a value",
+                        "1 to 1000000000000000"},
+                    Bad{GOOD "--follow-up", "--follow-up: needs a value", "above 0"},
+                    Bad{GOOD "--follow-up 5 --loss", "--loss: needs a value", "below 1"},
+                    Bad{GOOD "--loss 0.1", "--loss needs --follow-up", ""},
+                    Bad{"--events", "--events: needs a value", "from 1 to 1000"},
+                    Bad{"--events --denominator 10000 --error 1", "--events: needs a value", ""},
+                    Bad{"--events= --denominator 10000 --error 1", "--events: needs a value", ""},
+                    Bad{GOOD "--unit", "--unit: needs a value", "day, week, month or year"}));
 
 #define GOOD_T "--events 1 --denominator 10000 --person-time 38416 "
 
 // The two modes are one or the other, never both.
-INSTANTIATE_TEST_SUITE_P(Modes, BadCommandLine, testing::Values(
-    Bad{GOOD "--person-time 38416", "--error, --person-time: give one of them, not both", ""},
-    Bad{GOOD_T "--error 1", "--error, --person-time: give one of them, not both", ""},
-    Bad{GOOD_T "--person-time 5", "--person-time: given twice", "separated by commas"},
-    Bad{GOOD_T "--follow-up 5 --follow-up 6", "--follow-up: given twice; give it once", ""},
-    Bad{GOOD_T "--follow-up 5 --loss 0.1 --loss=0.2", "--loss: given twice; give it once", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BadCommandLine,
+    testing::Values(Bad{GOOD "--person-time 38416", "--error, --person-time: give one of them, not both", ""},
+                    Bad{GOOD_T "--error 1", "--error, --person-time: give one of them, not both", ""},
+                    Bad{GOOD_T "--person-time 5", "--person-time: given twice", "separated by commas"},
+                    Bad{GOOD_T "--follow-up 5 --follow-up 6", "--follow-up: given twice; give it once", ""},
+                    Bad{GOOD_T "--follow-up 5 --loss 0.1 --loss=0.2", "--loss: given twice; give it once", ""}));
 
-INSTANTIATE_TEST_SUITE_P(PersonTimeAndFollowUp, BadCommandLine, testing::Values(
-    Bad{"--events 1 --denominator 10000 --person-time 0", "--person-time: 0 is out of range",
-        "whole numbers from 1 to 1000000000000000"},
-    Bad{"--events 1 --denominator 10000 --person-time 1000000000000001",
-        "--person-time: 1000000000000001 is out of range", ""},
-    Bad{"--events 1 --denominator 10000 --person-time 99999999999999999999",
-        "--person-time: 99999999999999999999 is out of range", ""},
-    Bad{"--events 1 --denominator 10000 --person-time 1e6", "--person-time: 1e6 is not a whole number", ""},
-    Bad{"--events 1 --denominator 10000 --person-time 38416.0", "--person-time: 38416.0 is not a whole number", ""},
-    Bad{"--events 1 --denominator 10000 --person-time -5", "--person-time: -5 is not a whole number", ""},
-    Bad{"--events 1 --denominator 10000 --person-time 5,,6", "--person-time: 5,,6 has an empty item", ""},
-    Bad{"--events 1 --denominator 10000 --person-time 1,000,000", "--person-time: 1,000,000",
-        "write the person-time as digits only, e.g. 1000000"},
-    Bad{GOOD_T "--follow-up 0", "--follow-up: 0 is out of range", "a plain decimal above 0"},
-    Bad{GOOD_T "--follow-up 0.000", "--follow-up: 0.000 is out of range", ""},
-    Bad{GOOD_T "--follow-up -5", "--follow-up: -5 is not a plain decimal", ""},
-    Bad{GOOD_T "--follow-up .5", "--follow-up: .5 is not a plain decimal", ""},
-    Bad{GOOD_T "--follow-up 5.", "--follow-up: 5. is not a plain decimal", ""},
-    Bad{GOOD_T "--follow-up 1e1", "--follow-up: 1e1 is not a plain decimal", ""},
-    Bad{GOOD_T "--follow-up five", "--follow-up: five is not a plain decimal", ""},
-    Bad{GOOD_T "--follow-up 5,10", "--follow-up: 5,10 is not one value", ""},
-    Bad{GOOD_T "--follow-up 0.0000000000000000001", "--follow-up: 0.0000000000000000001 is out of range", ""},
-    Bad{GOOD_T "--follow-up 5 --loss 1", "--loss: 1 is out of range", "from 0 to below 1"},
-    Bad{GOOD_T "--follow-up 5 --loss 1.0", "--loss: 1.0 is out of range", ""},
-    Bad{GOOD_T "--follow-up 5 --loss 10", "--loss: 10 is out of range", ""},
-    Bad{GOOD_T "--follow-up 5 --loss 10%", "--loss: 10% is not a plain decimal", ""},
-    Bad{GOOD_T "--follow-up 5 --loss -0.1", "--loss: -0.1 is not a plain decimal", ""},
-    Bad{GOOD_T "--follow-up 5 --loss 0.1,0.2", "--loss: 0.1,0.2 is not one value", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    PersonTimeAndFollowUp, BadCommandLine,
+    testing::Values(
+        Bad{"--events 1 --denominator 10000 --person-time 0", "--person-time: 0 is out of range",
+            "whole numbers from 1 to 1000000000000000"},
+        Bad{"--events 1 --denominator 10000 --person-time 1000000000000001",
+            "--person-time: 1000000000000001 is out of range", ""},
+        Bad{"--events 1 --denominator 10000 --person-time 99999999999999999999",
+            "--person-time: 99999999999999999999 is out of range", ""},
+        Bad{"--events 1 --denominator 10000 --person-time 1e6", "--person-time: 1e6 is not a whole number", ""},
+        Bad{"--events 1 --denominator 10000 --person-time 38416.0", "--person-time: 38416.0 is not a whole number", ""},
+        Bad{"--events 1 --denominator 10000 --person-time -5", "--person-time: -5 is not a whole number", ""},
+        Bad{"--events 1 --denominator 10000 --person-time 5,,6", "--person-time: 5,,6 has an empty item", ""},
+        Bad{"--events 1 --denominator 10000 --person-time 1,000,000", "--person-time: 1,000,000",
+            "write the person-time as digits only, e.g. 1000000"},
+        Bad{GOOD_T "--follow-up 0", "--follow-up: 0 is out of range", "a plain decimal above 0"},
+        Bad{GOOD_T "--follow-up 0.000", "--follow-up: 0.000 is out of range", ""},
+        Bad{GOOD_T "--follow-up -5", "--follow-up: -5 is not a plain decimal", ""},
+        Bad{GOOD_T "--follow-up .5", "--follow-up: .5 is not a plain decimal", ""},
+        Bad{GOOD_T "--follow-up 5.", "--follow-up: 5. is not a plain decimal", ""},
+        Bad{GOOD_T "--follow-up 1e1", "--follow-up: 1e1 is not a plain decimal", ""},
+        Bad{GOOD_T "--follow-up five", "--follow-up: five is not a plain decimal", ""},
+        Bad{GOOD_T "--follow-up 5,10", "--follow-up: 5,10 is not one value", ""},
+        Bad{GOOD_T "--follow-up 0.0000000000000000001", "--follow-up: 0.0000000000000000001 is out of range", ""},
+        Bad{GOOD_T "--follow-up 5 --loss 1", "--loss: 1 is out of range", "from 0 to below 1"},
+        Bad{GOOD_T "--follow-up 5 --loss 1.0", "--loss: 1.0 is out of range", ""},
+        Bad{GOOD_T "--follow-up 5 --loss 10", "--loss: 10 is out of range", ""},
+        Bad{GOOD_T "--follow-up 5 --loss 10%", "--loss: 10% is not a plain decimal", ""},
+        Bad{GOOD_T "--follow-up 5 --loss -0.1", "--loss: -0.1 is not a plain decimal", ""},
+        Bad{GOOD_T "--follow-up 5 --loss 0.1,0.2", "--loss: 0.1,0.2 is not one value", ""}));
 
-INSTANTIATE_TEST_SUITE_P(Malformed, BadCommandLine, testing::Values(
-    Bad{"--events x --denominator 10000 --error 1", "--events: x is not a whole number", "from 1 to 1000"},
-    Bad{"--events 1.5 --denominator 10000 --error 1", "--events: 1.5 is not a whole number", ""},
-    Bad{"--events -1 --denominator 10000 --error 1", "--events: -1 is not a whole number", ""},
-    Bad{"--events +1 --denominator 10000 --error 1", "--events: +1 is not a whole number", ""},
-    Bad{"--events 1,,2 --denominator 10000 --error 1", "--events: 1,,2 has an empty item", ""},
-    Bad{"--events 1, --denominator 10000 --error 1", "--events: 1, has an empty item", ""},
-    Bad{"--events 1 --denominator 1e4 --error 1", "--denominator: 1e4 is not a whole number", "digits only"},
-    Bad{"--events 1 --denominator 0x10 --error 1", "--denominator: 0x10 is not a whole number", ""},
-    Bad{"--events 1 --denominator 10000 --error one", "--error: one is not a whole number", "1 to 500"},
-    Bad{GOOD "--design-effect .5", "--design-effect: .5 is not a plain decimal", "1.0 to 9.5"},
-    Bad{GOOD "--design-effect 1.", "--design-effect: 1. is not a plain decimal", ""},
-    Bad{GOOD "--design-effect 1e0", "--design-effect: 1e0 is not a plain decimal", ""},
-    Bad{GOOD "--design-effect 1.0,2,x", "--design-effect: x is not a plain decimal", ""},
-    Bad{GOOD "--unit days", "--unit: days is not a unit", "give day, week, month or year"},
-    Bad{GOOD "--unit Day", "--unit: Day is not a unit", ""},
-    Bad{GOOD "--level 97", "--level: 97 is not a level; give 90, 95 or 99", ""},
-    Bad{GOOD "--level 95.0", "--level: 95.0 is not a level", ""},
-    Bad{GOOD "--format xml", "--format: xml is not a format", "text, csv or json"}));
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, BadCommandLine,
+    testing::Values(
+        Bad{"--events x --denominator 10000 --error 1", "--events: x is not a whole number", "from 1 to 1000"},
+        Bad{"--events 1.5 --denominator 10000 --error 1", "--events: 1.5 is not a whole number", ""},
+        Bad{"--events -1 --denominator 10000 --error 1", "--events: -1 is not a whole number", ""},
+        Bad{"--events +1 --denominator 10000 --error 1", "--events: +1 is not a whole number", ""},
+        Bad{"--events 1,,2 --denominator 10000 --error 1", "--events: 1,,2 has an empty item", ""},
+        Bad{"--events 1, --denominator 10000 --error 1", "--events: 1, has an empty item", ""},
+        Bad{"--events 1 --denominator 1e4 --error 1", "--denominator: 1e4 is not a whole number", "digits only"},
+        Bad{"--events 1 --denominator 0x10 --error 1", "--denominator: 0x10 is not a whole number", ""},
+        Bad{"--events 1 --denominator 10000 --error one", "--error: one is not a whole number", "1 to 500"},
+        Bad{GOOD "--design-effect .5", "--design-effect: .5 is not a plain decimal", "1.0 to 9.5"},
+        Bad{GOOD "--design-effect 1.", "--design-effect: 1. is not a plain decimal", ""},
+        Bad{GOOD "--design-effect 1e0", "--design-effect: 1e0 is not a plain decimal", ""},
+        Bad{GOOD "--design-effect 1.0,2,x", "--design-effect: x is not a plain decimal", ""},
+        Bad{GOOD "--unit days", "--unit: days is not a unit", "give day, week, month or year"},
+        Bad{GOOD "--unit Day", "--unit: Day is not a unit", ""},
+        Bad{GOOD "--level 97", "--level: 97 is not a level; give 90, 95 or 99", ""},
+        Bad{GOOD "--level 95.0", "--level: 95.0 is not a level", ""},
+        Bad{GOOD "--format xml", "--format: xml is not a format", "text, csv or json"}));
 
-INSTANTIATE_TEST_SUITE_P(OutOfRange, BadCommandLine, testing::Values(
-    Bad{"--events 0 --denominator 10000 --error 1", "--events: 0 is out of range", "from 1 to 1000"},
-    Bad{"--events 1001 --denominator 10000 --error 1", "--events: 1001 is out of range", ""},
-    Bad{"--events 5,99999999999999999999 --denominator 10000 --error 1",
-        "--events: 99999999999999999999 is out of range", ""},
-    Bad{"--events 1 --denominator 0 --error 1", "--denominator: 0 is out of range", ""},
-    Bad{"--events 1 --denominator 2147483648 --error 1", "--denominator: 2147483648 is out of range", ""},
-    Bad{"--events 1 --denominator 10000 --error 0", "--error: 0 is out of range", ""},
-    Bad{"--events 1 --denominator 10000 --error 501", "--error: 501 is out of range", ""},
-    Bad{GOOD "--design-effect 0.99", "--design-effect: 0.99 is out of range", "1.0 to 9.5"},
-    Bad{GOOD "--design-effect 9.51", "--design-effect: 9.51 is out of range", ""},
-    Bad{GOOD "--design-effect 2.0,10", "--design-effect: 10 is out of range", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRange, BadCommandLine,
+    testing::Values(Bad{"--events 0 --denominator 10000 --error 1", "--events: 0 is out of range", "from 1 to 1000"},
+                    Bad{"--events 1001 --denominator 10000 --error 1", "--events: 1001 is out of range", ""},
+                    Bad{"--events 5,99999999999999999999 --denominator 10000 --error 1",
+                        "--events: 99999999999999999999 is out of range", ""},
+                    Bad{"--events 1 --denominator 0 --error 1", "--denominator: 0 is out of range", ""},
+                    Bad{"--events 1 --denominator 2147483648 --error 1", "--denominator: 2147483648 is out of range",
+                        ""},
+                    Bad{"--events 1 --denominator 10000 --error 0", "--error: 0 is out of range", ""},
+                    Bad{"--events 1 --denominator 10000 --error 501", "--error: 501 is out of range", ""},
+                    Bad{GOOD "--design-effect 0.99", "--design-effect: 0.99 is out of range", "1.0 to 9.5"},
+                    Bad{GOOD "--design-effect 9.51", "--design-effect: 9.51 is out of range", ""},
+                    Bad{GOOD "--design-effect 2.0,10", "--design-effect: 10 is out of range", ""}));
 
 // Thousands separators are refused with the number as it should be written.
-INSTANTIATE_TEST_SUITE_P(Thousands, BadCommandLine, testing::Values(
-    Bad{"--events 1 --denominator 10,000 --error 1", "--denominator: 10,000",
-        "write the denominator as digits only, e.g. 10000"},
-    Bad{"--events 1 --denominator 1,000,000 --error 1", "--denominator: 1,000,000", "e.g. 1000000"},
-    Bad{"--events 1 --denominator 2,050 --error 1", "--denominator: 2,050", "e.g. 2050"}));
+INSTANTIATE_TEST_SUITE_P(
+    Thousands, BadCommandLine,
+    testing::Values(Bad{"--events 1 --denominator 10,000 --error 1", "--denominator: 10,000",
+                        "write the denominator as digits only, e.g. 10000"},
+                    Bad{"--events 1 --denominator 1,000,000 --error 1", "--denominator: 1,000,000", "e.g. 1000000"},
+                    Bad{"--events 1 --denominator 2,050 --error 1", "--denominator: 2,050", "e.g. 2050"}));
 
-INSTANTIATE_TEST_SUITE_P(Options, BadCommandLine, testing::Values(
-    Bad{GOOD "--bogus", "--bogus: no such option", "--events, --denominator"},
-    Bad{GOOD "--bogus=3", "--bogus: no such option", ""},
-    Bad{GOOD "--Events 1", "--Events: no such option", ""},
-    Bad{GOOD "-e 1", "-e: no such option", ""},
-    Bad{GOOD "--", "--: no such option", ""},
-    Bad{GOOD "--event 1", "--event: no such option", ""},
-    Bad{GOOD "--events 2", "--events: given twice", "separated by commas"},
-    Bad{GOOD "--unit day --unit week", "--unit: given twice", ""},
-    Bad{"--help --help", "--help: given twice", ""},
-    Bad{"--help=yes", "--help: takes no value", ""},
-    Bad{"--version=1", "--version: takes no value", ""},
-    Bad{"--help --events 0", "--events: 0 is out of range", ""},
-    Bad{GOOD "5", "5: unexpected argument", "--events 5"},
-    Bad{GOOD "-", "-: unexpected argument", ""},
-    Bad{"--help extra", "extra: unexpected argument", ""},
-    Bad{"--events 1 2 --denominator 10000 --error 1", "2: unexpected argument", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadCommandLine,
+    testing::Values(Bad{GOOD "--bogus", "--bogus: no such option", "--events, --denominator"},
+                    Bad{GOOD "--bogus=3", "--bogus: no such option", ""},
+                    Bad{GOOD "--Events 1", "--Events: no such option", ""}, Bad{GOOD "-e 1", "-e: no such option", ""},
+                    Bad{GOOD "--", "--: no such option", ""}, Bad{GOOD "--event 1", "--event: no such option", ""},
+                    Bad{GOOD "--events 2", "--events: given twice", "separated by commas"},
+                    Bad{GOOD "--unit day --unit week", "--unit: given twice", ""},
+                    Bad{"--help --help", "--help: given twice", ""}, Bad{"--help=yes", "--help: takes no value", ""},
+                    Bad{"--version=1", "--version: takes no value", ""},
+                    Bad{"--help --events 0", "--events: 0 is out of range", ""},
+                    Bad{GOOD "5", "5: unexpected argument", "--events 5"}, Bad{GOOD "-", "-: unexpected argument", ""},
+                    Bad{"--help extra", "extra: unexpected argument", ""},
+                    Bad{"--events 1 2 --denominator 10000 --error 1", "2: unexpected argument", ""}));
 
 TEST(ArgumentMessages, EscapeControlBytesAndShortenLongValues)
 {
@@ -275,13 +292,13 @@ TEST(ArgumentLists, CombineToAtMostTheLimit)
         events += std::to_string(i);
         denominators += std::to_string(1000 + i);
     }
-    const Request at = cli::readArguments(std::vector<std::string>{
-        "--events", events, "--denominator", denominators, "--error", "1"});
+    const Request at =
+        cli::readArguments(std::vector<std::string>{"--events", events, "--denominator", denominators, "--error", "1"});
     EXPECT_EQ(at.events.size() * at.denominators.size(), cli::kMaxPlans);
 
     try {
-        cli::readArguments(std::vector<std::string>{"--events", events, "--denominator", denominators + ",7",
-                                                    "--error", "1"});
+        cli::readArguments(
+            std::vector<std::string>{"--events", events, "--denominator", denominators + ",7", "--error", "1"});
         ADD_FAILURE() << "10100 plans accepted";
     } catch (const cli::ArgumentError &e) {
         EXPECT_TRUE(std::string(e.what()).starts_with("--events, --denominator, --error, --design-effect:"))
@@ -289,8 +306,8 @@ TEST(ArgumentLists, CombineToAtMostTheLimit)
     }
     // Person-times count as the errors do.
     try {
-        cli::readArguments(std::vector<std::string>{"--events", events, "--denominator", denominators,
-                                                    "--person-time", "1,2"});
+        cli::readArguments(
+            std::vector<std::string>{"--events", events, "--denominator", denominators, "--person-time", "1,2"});
         ADD_FAILURE() << "20000 plans accepted";
     } catch (const cli::ArgumentError &e) {
         EXPECT_TRUE(std::string(e.what()).starts_with("--events, --denominator, --person-time, --design-effect:"))

@@ -15,8 +15,8 @@ const std::vector<std::int32_t> kErrors{2, 1, 4, 3};
 const std::vector<std::string> kDesignEffects{"2.0", "1.0"};
 
 // The options in the opposite order to the combinations'.
-const std::vector<std::string> kLine{"--design-effect", "2.0,1.0", "--error", "2,1,4,3", "--level", "99",
-                                     "--denominator", "100,10,1000", "--events", "3,1"};
+const std::vector<std::string> kLine{"--design-effect", "2.0,1.0",     "--error",  "2,1,4,3", "--level", "99",
+                                     "--denominator",   "100,10,1000", "--events", "3,1"};
 
 TEST(Combinations, DesignEffectVariesFastestAndEventsSlowestWhateverTheLinesOrder)
 {

@@ -39,11 +39,11 @@ std::vector<std::string> split(const std::string &text, char separator)
 struct Worked {
     const char *method;
     std::int64_t n;
-    double expectedEvents;   // to 2 decimals
-    double coverage;         // to 6 decimals
-    double pZero;            // to the digits given
+    double expectedEvents; // to 2 decimals
+    double coverage;       // to 6 decimals
+    double pZero;          // to the digits given
     double pZeroTolerance;
-    double assurance;        // to 6 decimals
+    double assurance; // to 6 decimals
     std::int64_t n80;
     std::int64_t n90;
 };
@@ -144,8 +144,8 @@ TEST(Program, PersonTimeGivesEachMethodsErrorInTheRatesUnits)
 {
     // 1 per 10000 per day: the normal error at T is 1.96·√(10000 / T), 1 at
     // T = 38416; the score error at 38416 is √1.25 (1.96² = 3.8416 events).
-    const Outcome o = run({"--events", "1", "--denominator", "10000", "--person-time", "38416,100000,1000000",
-                           "--format", "csv"});
+    const Outcome o =
+        run({"--events", "1", "--denominator", "10000", "--person-time", "38416,100000,1000000", "--format", "csv"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const auto rows = csvRows(o.out);
@@ -159,7 +159,7 @@ TEST(Program, PersonTimeGivesEachMethodsErrorInTheRatesUnits)
         EXPECT_EQ(row.at("unit_caption"), "person-days");
         EXPECT_NEAR(number(row.at("expected_events")), T[i / 3] / 10000, 1e-12);
         EXPECT_NEAR(number(row.at("p_zero")), std::exp(-T[i / 3] / 10000), 1e-12 * std::exp(-T[i / 3] / 10000));
-        EXPECT_EQ(row.at("relative_error"), row.at("error"));   // 1 event per denominator
+        EXPECT_EQ(row.at("relative_error"), row.at("error")); // 1 event per denominator
         if (i % 3 == 0) {
             EXPECT_NEAR(number(row.at("error")), 1.96 * std::sqrt(10000 / T[i / 3]), 1e-11);
         }
@@ -179,8 +179,8 @@ TEST(Program, PersonsForTheHelpsFollowUpAndLoss)
 {
     // 2 per 1000 per year, ± 1: 7683 person-years; 5 years each, 10% lost:
     // 7683 / 4.5 = 1707.3, so 1708 persons.
-    const Outcome o = run({"--events", "2", "--denominator", "1000", "--unit", "year", "--error", "1",
-                           "--follow-up", "5", "--loss", "0.1", "--format", "csv"});
+    const Outcome o = run({"--events", "2", "--denominator", "1000", "--unit", "year", "--error", "1", "--follow-up",
+                           "5", "--loss", "0.1", "--format", "csv"});
     ASSERT_EQ(o.status, 0) << o.err;
     const auto rows = csvRows(o.out);
     ASSERT_EQ(rows.size(), 3u) << o.out;
@@ -197,11 +197,10 @@ TEST(Program, PersonsForTheHelpsFollowUpAndLoss)
         }
 
     // Without a loss: 7683 / 5 = 1536.6; for a person-time, the same persons.
-    const Outcome text = run({"--events", "2", "--denominator", "1000", "--unit", "year", "--person-time", "7683",
-                              "--follow-up", "5"});
+    const Outcome text =
+        run({"--events", "2", "--denominator", "1000", "--unit", "year", "--person-time", "7683", "--follow-up", "5"});
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("\nPersons to enrol for a mean follow-up of 5 years per person: 1537\n"),
-              std::string::npos)
+    EXPECT_NE(text.out.find("\nPersons to enrol for a mean follow-up of 5 years per person: 1537\n"), std::string::npos)
         << text.out;
 }
 

@@ -151,10 +151,10 @@ calc::PersonTimePlan personTimePlan()
     plan.inputs = {1, 1, 10000, "1.0", 95};
     plan.personTime = 38416;
     plan.methods = {calc::MethodPrecision{calc::Method::Normal, 1, 1, 3.8416, 0.0214592391, 0.89400749},
-                    calc::MethodPrecision{calc::Method::Score, 1.11803398874989, 1.11803398874989, 3.8416,
-                                          0.0214592391, 0.957742826},
-                    calc::MethodPrecision{calc::Method::Exact, 1.17153711225960, 1.17153711225960, 3.8416,
-                                          0.0214592391, 0.961529492}};
+                    calc::MethodPrecision{calc::Method::Score, 1.11803398874989, 1.11803398874989, 3.8416, 0.0214592391,
+                                          0.957742826},
+                    calc::MethodPrecision{calc::Method::Exact, 1.17153711225960, 1.17153711225960, 3.8416, 0.0214592391,
+                                          0.961529492}};
     plan.notes = {"Fewer than 20 events are expected at this person-time."};
     return plan;
 }
@@ -167,10 +167,10 @@ calc::PersonTimePlan secondPersonTimePlan()
     plan.personTime = 7;
     plan.followUp = calc::FollowUp{"1", "0"};
     plan.persons = 7;
-    plan.methods = {calc::MethodPrecision{calc::Method::Normal, 0.0006198064213930024, 0.00012396128427860048,
-                                          0.035, 0.5, 0.25},
-                    calc::MethodPrecision{calc::Method::Score, 1234.5678, 246.91356, 0.035, 0.5, 0.25},
-                    calc::MethodPrecision{calc::Method::Exact, 12.3456, 2.46912, 0.035, 0.5, 1}};
+    plan.methods = {
+        calc::MethodPrecision{calc::Method::Normal, 0.0006198064213930024, 0.00012396128427860048, 0.035, 0.5, 0.25},
+        calc::MethodPrecision{calc::Method::Score, 1234.5678, 246.91356, 0.035, 0.5, 0.25},
+        calc::MethodPrecision{calc::Method::Exact, 12.3456, 2.46912, 0.035, 0.5, 1}};
     return plan;
 }
 
@@ -329,7 +329,7 @@ TEST(Numbers, TwelveSignificantDigitsShortestAndNullWhenNotFinite)
         {0.5, "0.5"},
         {38416, "38416"},
         {3.8416, "3.8416"},
-        {0.1 + 0.2, "0.3"},                 // 0.30000000000000004 past the twelfth digit
+        {0.1 + 0.2, "0.3"}, // 0.30000000000000004 past the twelfth digit
         {1.0 / 3.0, "0.333333333333"},
         {2.0 / 3.0, "0.666666666667"},
         {0.0214592391, "0.0214592391"},

@@ -38,11 +38,11 @@ int printTable()
                     for (const char *D : kDesignEffects) {
                         const calc::Plan plan = calc::plan({p, e, d, D, level});
                         for (const calc::MethodPlan &m : plan.methods)
-                            std::printf("%d %d %d %d %s %s %lld %lld %lld %.17g %.17g %.17g %.17g\n", level, p, e, d,
-                                        D, std::string(calc::methodName(m.method)).c_str(),
-                                        static_cast<long long>(m.n), static_cast<long long>(m.nAssurance80),
-                                        static_cast<long long>(m.nAssurance90), m.delivery.expectedEvents,
-                                        m.delivery.pZero, m.delivery.coverage, m.delivery.assurance);
+                            std::printf("%d %d %d %d %s %s %lld %lld %lld %.17g %.17g %.17g %.17g\n", level, p, e, d, D,
+                                        std::string(calc::methodName(m.method)).c_str(), static_cast<long long>(m.n),
+                                        static_cast<long long>(m.nAssurance80), static_cast<long long>(m.nAssurance90),
+                                        m.delivery.expectedEvents, m.delivery.pZero, m.delivery.coverage,
+                                        m.delivery.assurance);
                     }
     return 0;
 }

@@ -2,13 +2,13 @@
 // manager: input goes through the server (xdotool, XTest), so focus,
 // activation, placement, the wheel and held arrows behave as on a desktop.
 // Run by run-on-xvfb.sh, which starts the server and the window manager.
-#include "window/VornaQuistCalc.h"
 #include "platform/application.h"
 #include "platform/editcombobox.h"
 #include "platform/helpviewer.h"
-#include "report/planningreport.h"
 #include "platform/spinbutton.h"
 #include "platform/spinedit.h"
+#include "report/planningreport.h"
+#include "window/VornaQuistCalc.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -113,8 +113,7 @@ QRect xFrame(const QWidget *window)
     if (extents.size() == 4)
         frame.adjust(-extents[0].toInt(), -extents[2].toInt(), extents[1].toInt(), extents[3].toInt());
     const qreal ratio = window->devicePixelRatioF();
-    return QRectF(frame.x() / ratio, frame.y() / ratio, frame.width() / ratio, frame.height() / ratio)
-        .toAlignedRect();
+    return QRectF(frame.x() / ratio, frame.y() / ratio, frame.width() / ratio, frame.height() / ratio).toAlignedRect();
 }
 
 // Whether a window of size fits anywhere on available without touching any
@@ -192,9 +191,9 @@ private:
             QVERIFY(xdo({"key", "ctrl+r"}));
         }
         QWidget *window = nullptr;
-        QTRY_VERIFY((window = help ? static_cast<QWidget *>(Application::instance()->helpViewer())
-                                   : form().planningReport())
-                    && window->isVisible());
+        QTRY_VERIFY(
+            (window = help ? static_cast<QWidget *>(Application::instance()->helpViewer()) : form().planningReport())
+            && window->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY(window->isActiveWindow());
         if (qgetenv("VORNAQUIST_TEST_WM") != "none")
@@ -259,8 +258,8 @@ private slots:
         const QString properties = QString::fromLatin1(xprop.readAllStandardOutput());
         qInfo("%s", qPrintable(properties.trimmed()));
         // flags, functions, decorations: no MWM_FUNC_MAXIMIZE (0x10), no MWM_DECOR_MAXIMIZE (0x40)
-        const QStringList motif = properties.section(QLatin1Char('='), 1).section(QLatin1Char('\n'), 0, 0)
-                                      .split(QLatin1Char(','));
+        const QStringList motif =
+            properties.section(QLatin1Char('='), 1).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char(','));
         QVERIFY(motif.size() >= 3);
         QVERIFY(!(motif[1].trimmed().toUInt(nullptr, 16) & 0x10));
         QVERIFY(!(motif[2].trimmed().toUInt(nullptr, 16) & 0x40));
@@ -276,9 +275,12 @@ private slots:
     {
         QTest::addColumn<QString>("leaveBy");
         QTest::addColumn<QString>("expectedN");
-        QTest::newRow("click on the denominator") << "denominator" << "38416";
-        QTest::newRow("Tab") << "tab" << "38416";
-        QTest::newRow("click on an arrow of the events") << "arrow" << "76832";
+        QTest::newRow("click on the denominator") << "denominator"
+                                                  << "38416";
+        QTest::newRow("Tab") << "tab"
+                             << "38416";
+        QTest::newRow("click on an arrow of the events") << "arrow"
+                                                         << "76832";
     }
 
     void leavingAfterTheFailureBoxClamps()
@@ -307,7 +309,7 @@ private slots:
             QVERIFY(clickOn(form().spnEvents->upArrow()));
         QTRY_COMPARE(error->text(), QStringLiteral("1"));
         QTRY_COMPARE(n(), expectedN);
-        QCOMPARE(boxesSeen_, QStringLiteral("Floating point division by zero."));   // no second box
+        QCOMPARE(boxesSeen_, QStringLiteral("Floating point division by zero.")); // no second box
     }
 
     // Fault: help covered the calculator and ran off the screen.
@@ -321,12 +323,11 @@ private slots:
         const QRect calculator = form().frameGeometry();
         // Room for 440 x 280 beside, above or below the calculator (not so
         // at scale 2 on 1920 x 1080): there it must not cover it.
-        const bool room = (available.height() >= 280
-                           && (available.right() - calculator.right() >= 440
-                               || calculator.left() - available.left() >= 440))
-                          || (available.width() >= 440
-                              && (available.bottom() - calculator.bottom() >= 280
-                                  || calculator.top() - available.top() >= 280));
+        const bool room =
+            (available.height() >= 280
+             && (available.right() - calculator.right() >= 440 || calculator.left() - available.left() >= 440))
+            || (available.width() >= 440
+                && (available.bottom() - calculator.bottom() >= 280 || calculator.top() - available.top() >= 280));
         // The window manager frames it a moment after it is mapped.
         QTRY_VERIFY2(available.contains(viewer->frameGeometry())
                          && (!room || !viewer->frameGeometry().intersects(form().frameGeometry())),
@@ -485,10 +486,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("default denominator, Enter") << true << "" << "Return" << "per 10000 per day";
-        QTest::newRow("typed denominator, Enter") << true << "100000" << "Return" << "per 100000 per day";
-        QTest::newRow("default denominator, Escape") << true << "" << "Escape" << "per 10000 per day";
-        QTest::newRow("typed unit, Enter") << false << "year" << "Return" << "per 10000 per year";
+        QTest::newRow("default denominator, Enter") << true << ""
+                                                    << "Return"
+                                                    << "per 10000 per day";
+        QTest::newRow("typed denominator, Enter") << true << "100000"
+                                                  << "Return"
+                                                  << "per 100000 per day";
+        QTest::newRow("default denominator, Escape") << true << ""
+                                                     << "Escape"
+                                                     << "per 10000 per day";
+        QTest::newRow("typed unit, Enter") << false << "year"
+                                           << "Return"
+                                           << "per 10000 per year";
     }
 
     void openingAListKeepsTheText()
@@ -523,8 +532,8 @@ private slots:
         QTRY_VERIFY(form().spnEvents->hasFocus());
         for (EditComboBox *combo : {form().cboDenominator, form().cboUnitTime}) {
             QVERIFY(moveTo(combo, combo->rect().center()));
-            QVERIFY(xdo({"click", "--repeat", "3", "5"}));   // wheel down
-            QVERIFY(xdo({"click", "4"}));                     // and up
+            QVERIFY(xdo({"click", "--repeat", "3", "5"})); // wheel down
+            QVERIFY(xdo({"click", "4"}));                  // and up
         }
         // Events are handled in order: once the key has stepped the events,
         // the wheel turns before it have been handled too.
@@ -548,7 +557,7 @@ private slots:
     void heldArrowRepeatsOnlyWhileThePointerIsOnIt()
     {
         QFETCH(QString, arrow);
-        QToolButton *button = arrow == "events" ? form().spnEvents->upArrow()
+        QToolButton *button = arrow == "events"  ? form().spnEvents->upArrow()
                               : arrow == "error" ? form().spnError->upArrow()
                                                  : form().SpnBtnDEF->upHalf();
         QList<qint64> steps;
@@ -562,7 +571,7 @@ private slots:
         clock.start();
         QVERIFY(xdo({"mousedown", "1"}));
         QTRY_VERIFY(button->isDown());
-        QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 2, 10000);   // 400 ms, then the rhythm
+        QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 2, 10000); // 400 ms, then the rhythm
         QTest::qWait(qMax<qint64>(0, 650 - clock.elapsed()));
 
         QVERIFY(moveTo(form().lblRate, form().lblRate->rect().center()));
@@ -570,11 +579,11 @@ private slots:
         QTRY_VERIFY(!button->isDown());
         const qsizetype stepsOff = steps.size();
         QTest::qWait(qMax<qint64>(0, 1000 - clock.elapsed()));
-        QCOMPARE(steps.size(), stepsOff);   // no click while the pointer is off
+        QCOMPARE(steps.size(), stepsOff); // no click while the pointer is off
 
         QVERIFY(moveTo(button, button->rect().center()));
         const qint64 back = clock.elapsed();
-        QTRY_VERIFY_WITH_TIMEOUT(steps.size() > stepsOff, 10000);   // the repeat goes on
+        QTRY_VERIFY_WITH_TIMEOUT(steps.size() > stepsOff, 10000); // the repeat goes on
         const qint64 firstAfter = steps.at(stepsOff);
         QVERIFY(xdo({"mouseup", "1"}));
         QTRY_VERIFY(!button->isDown());
@@ -610,7 +619,7 @@ private slots:
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
         QTRY_VERIFY(menu->isVisible());
-        QCOMPARE(menu->actions().size(), 4);   // the copies, a separator, the planning report
+        QCOMPARE(menu->actions().size(), 4); // the copies, a separator, the planning report
         QAction *withInputs = menu->actions().at(1);
         QVERIFY(clickOn(menu, menu->actionGeometry(withInputs).center()));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(),

@@ -37,8 +37,12 @@ std::vector<std::string> canonical(const cli::Request &request)
 {
     const char *formats[] = {"text", "csv", "json"};
     std::vector<std::string> words{"--format=" + std::string(formats[static_cast<int>(request.format)]),
-                                   "--level", std::to_string(request.level), "--unit", request.unit,
-                                   "--design-effect", joined(request.designEffects)};
+                                   "--level",
+                                   std::to_string(request.level),
+                                   "--unit",
+                                   request.unit,
+                                   "--design-effect",
+                                   joined(request.designEffects)};
     if (!request.errors.empty())
         words.insert(words.end(), {"--error", joined(request.errors)});
     if (!request.personTimes.empty())
@@ -64,15 +68,16 @@ bool jsonDecimal(const std::string &text)
     const auto digits = [](const std::string &s) {
         return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
     };
-    return digits(whole) && (whole.size() == 1 || whole[0] != '0') &&
-           (point == std::string::npos || digits(text.substr(point + 1)));
+    return digits(whole) && (whole.size() == 1 || whole[0] != '0')
+           && (point == std::string::npos || digits(text.substr(point + 1)));
 }
 
 void check(const cli::Request &request, const std::string &input)
 {
     const bool excused = request.help || request.version;
-    if (!excused && (request.events.empty() || request.denominators.empty() ||
-                     request.errors.empty() == request.personTimes.empty()))
+    if (!excused
+        && (request.events.empty() || request.denominators.empty()
+            || request.errors.empty() == request.personTimes.empty()))
         fuzz::fail(input + ": accepted without a required option, or with both --error and --person-time");
     for (const std::int32_t e : request.events)
         if (e < 1 || e > calc::kPlanEventsMax)
@@ -113,9 +118,10 @@ void check(const cli::Request &request, const std::string &input)
         fuzz::fail(input + ": unit " + fuzz::quoted(request.unit));
     if (request.level != 90 && request.level != 95 && request.level != 99)
         fuzz::fail(input + ": level " + std::to_string(request.level));
-    if (!excused && request.events.size() * request.denominators.size() *
-                            (request.errors.size() + request.personTimes.size()) * request.designEffects.size() >
-                        cli::kMaxPlans)
+    if (!excused
+        && request.events.size() * request.denominators.size() * (request.errors.size() + request.personTimes.size())
+                   * request.designEffects.size()
+               > cli::kMaxPlans)
         fuzz::fail(input + ": more plans than the limit");
 
     try {
@@ -153,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (message.empty() || message.find_first_of("\r\n") != std::string::npos)
             fuzz::fail(input + ": message " + fuzz::quoted(message) + " is not one line");
         // It names an option, or the word that belongs to none.
-        if (message.find("--") == std::string::npos && message.find(": unexpected argument") == std::string::npos &&
-            message.find(": no such option") == std::string::npos)
+        if (message.find("--") == std::string::npos && message.find(": unexpected argument") == std::string::npos
+            && message.find(": no such option") == std::string::npos)
             fuzz::fail(input + ": message " + fuzz::quoted(message) + " names no option");
         return 0;
     }

@@ -15,8 +15,8 @@ void expectValue(const std::string &text, std::int32_t expected, const char *why
 {
     const std::int32_t actual = calc::denominatorFromText(text);
     if (actual != expected)
-        fuzz::fail(std::string(why) + ": denominatorFromText(" + fuzz::quoted(text) + ") = " +
-                   std::to_string(actual) + ", expected " + std::to_string(expected));
+        fuzz::fail(std::string(why) + ": denominatorFromText(" + fuzz::quoted(text) + ") = " + std::to_string(actual)
+                   + ", expected " + std::to_string(expected));
 }
 
 std::string format(const char *pattern, long long value)
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::int32_t actual = calc::denominatorFromText(text);
     const std::int32_t expected = fuzz::denominatorModel(text);
     if (actual != expected)
-        fuzz::fail("denominatorFromText(" + fuzz::quoted(text) + ") = " + std::to_string(actual) +
-                   ", model " + std::to_string(expected));
+        fuzz::fail("denominatorFromText(" + fuzz::quoted(text) + ") = " + std::to_string(actual) + ", model "
+                   + std::to_string(expected));
 
     if (size >= 4) {
         std::uint32_t bits;

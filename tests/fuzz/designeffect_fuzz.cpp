@@ -65,11 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const std::string result = calc::steppedDesignEffect(text, step);
-    const std::string call = "steppedDesignEffect(" + fuzz::quoted(text) + ", " + direction + ") = " +
-                             fuzz::quoted(result);
+    const std::string call =
+        "steppedDesignEffect(" + fuzz::quoted(text) + ", " + direction + ") = " + fuzz::quoted(result);
 
-    if (result.size() != 3 || result[0] < '0' || result[0] > '9' || result[1] != '.' || result[2] < '0' ||
-        result[2] > '9')
+    if (result.size() != 3 || result[0] < '0' || result[0] > '9' || result[1] != '.' || result[2] < '0'
+        || result[2] > '9')
         fuzz::fail(call + ": not digit, point, digit");
 
     if (const std::string expected = model(text, step); result != expected)

@@ -153,7 +153,8 @@ inline const std::vector<std::string> kLadder = [] {
     const long steps = std::lround((calc::kDesignEffectMax - calc::kDesignEffectMin) / calc::kDesignEffectStep);
     for (long i = 0; i <= steps; ++i) {
         char text[32];
-        std::snprintf(text, sizeof text, "%.1f", calc::kDesignEffectMin + static_cast<double>(i) * calc::kDesignEffectStep);
+        std::snprintf(text, sizeof text, "%.1f",
+                      calc::kDesignEffectMin + static_cast<double>(i) * calc::kDesignEffectStep);
         ladder.emplace_back(text);
     }
     return ladder;

@@ -22,8 +22,8 @@ constexpr const char *kListDenominators[] = {"1000", "10000", "100000", "1000000
 
 std::string describeInputs(std::int32_t p, std::int32_t e, const std::string &d, const std::string &D)
 {
-    return "sampleSize(" + std::to_string(p) + ", " + std::to_string(e) + ", " + fuzz::quoted(d) + ", " +
-           fuzz::quoted(D) + ")";
+    return "sampleSize(" + std::to_string(p) + ", " + std::to_string(e) + ", " + fuzz::quoted(d) + ", "
+           + fuzz::quoted(D) + ")";
 }
 
 } // namespace

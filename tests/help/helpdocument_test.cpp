@@ -48,8 +48,7 @@ QString documentHtml()
 {
     static const QString html = [] {
         QString text = QString::fromUtf8(readDocument());
-        text.remove(QRegularExpression(QStringLiteral("<!--.*?-->"),
-                                       QRegularExpression::DotMatchesEverythingOption));
+        text.remove(QRegularExpression(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption));
         return text;
     }();
     return html;
@@ -69,9 +68,8 @@ const QRegularExpression &valuePattern()
 
 QList<Example> examples()
 {
-    static const QRegularExpression block(
-        QStringLiteral("<(div|tr|p)\\b([^>]*\\bclass=\"example\"[^>]*)>(.*?)</\\1>"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression block(QStringLiteral("<(div|tr|p)\\b([^>]*\\bclass=\"example\"[^>]*)>(.*?)</\\1>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression idPattern(QStringLiteral("\\bid=\"([^\"]+)\""));
     QList<Example> found;
     for (const auto &match : block.globalMatch(documentHtml())) {
@@ -132,8 +130,8 @@ public:
             if (name != key)
                 continue;
             if (result && *result != value)
-                qFatal("%s: ex-%s is both %s and %s", qPrintable(m_example.id), qPrintable(key),
-                       qPrintable(*result), qPrintable(value));
+                qFatal("%s: ex-%s is both %s and %s", qPrintable(m_example.id), qPrintable(key), qPrintable(*result),
+                       qPrintable(value));
             result = value;
         }
         return result;
@@ -171,25 +169,63 @@ private:
 };
 
 const QSet<QString> kKnownKeys = {
-    "events", "error", "denominator", "design", "unit", "caption", "n", "n-plain", "n-meant", "n-exact",
-    "message", "m", "icc", "z95", "z95-squared", "level", "z", "factor", "n-level-exact", "n-level",
-    "relative", "error-needed", "events-as-given", "denominator-as-given", "expected", "observed",
-    "exact-lower", "exact-upper", "normal-half", "follow", "persons-exact", "persons", "loss", "loss-kept",
-    "n-loss-exact", "n-loss", "den-text", "den-value", "copied", "command", "per-person", "person-time",
-    "error-found", "relative-found",
+    "events",
+    "error",
+    "denominator",
+    "design",
+    "unit",
+    "caption",
+    "n",
+    "n-plain",
+    "n-meant",
+    "n-exact",
+    "message",
+    "m",
+    "icc",
+    "z95",
+    "z95-squared",
+    "level",
+    "z",
+    "factor",
+    "n-level-exact",
+    "n-level",
+    "relative",
+    "error-needed",
+    "events-as-given",
+    "denominator-as-given",
+    "expected",
+    "observed",
+    "exact-lower",
+    "exact-upper",
+    "normal-half",
+    "follow",
+    "persons-exact",
+    "persons",
+    "loss",
+    "loss-kept",
+    "n-loss-exact",
+    "n-loss",
+    "den-text",
+    "den-value",
+    "copied",
+    "command",
+    "per-person",
+    "person-time",
+    "error-found",
+    "relative-found",
 };
 
 // The line that "Copy N with its inputs" puts on the clipboard, rebuilt
 // from its own inputs with the program's N and caption.
 void checkCopiedLine(const QString &line)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^N = (\\d+) (\\S+) for (\\d+) per (\\S+) per (\\S+) \u00B1 (\\d+) "
-        "\\(95% confidence interval, design effect (\\d\\.\\d)\\)$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^N = (\\d+) (\\S+) for (\\d+) per (\\S+) per (\\S+) \u00B1 (\\d+) "
+                       "\\(95% confidence interval, design effect (\\d\\.\\d)\\)$"));
     const QRegularExpressionMatch m = pattern.match(line);
     QVERIFY2(m.hasMatch(), qPrintable("not a copied line: " + line));
-    const std::int64_t n = calc::sampleSize(m.captured(3).toInt(), m.captured(6).toInt(),
-                                            m.captured(4).toStdString(), m.captured(7).toStdString());
+    const std::int64_t n = calc::sampleSize(m.captured(3).toInt(), m.captured(6).toInt(), m.captured(4).toStdString(),
+                                            m.captured(7).toStdString());
     QCOMPARE(m.captured(1).toLongLong(), n);
     QCOMPARE(m.captured(2), QString::fromStdString(calc::unitCaption(m.captured(5).toStdString())));
 }
@@ -259,7 +295,8 @@ private slots:
             QVERIFY2(names.contains(target), qPrintable("no anchor for #" + target));
         // Every topic can be reached from the contents list.
         for (const QString &name : std::as_const(names))
-            QVERIFY2(name == QLatin1String("contents") || targets.contains(name), qPrintable("#" + name + " is never linked"));
+            QVERIFY2(name == QLatin1String("contents") || targets.contains(name),
+                     qPrintable("#" + name + " is never linked"));
         QVERIFY(!html.contains(QRegularExpression(QStringLiteral("\\bsrc\\s*="))));
     }
 

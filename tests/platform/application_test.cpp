@@ -13,13 +13,20 @@ private slots:
     {
         QTest::addColumn<QString>("exe");
         QTest::addColumn<QString>("title");
-        QTest::newRow("shipped name") << "C:/Tools/VornaQuist.exe" << "Vornaquist";
-        QTest::newRow("installed name") << "/usr/lib/vornaquist/VornaQuist" << "Vornaquist";
-        QTest::newRow("lower case stays") << "/usr/bin/vornaquist" << "vornaquist";
-        QTest::newRow("cut at the first stop") << "/opt/VQ.Calc.v2.exe" << "Vq";
-        QTest::newRow("first kept as is") << "/bin/vORNA" << "vorna";
-        QTest::newRow("dot in the folder only") << "/home/a.b/CALC" << "Calc";
-        QTest::newRow("leading stop") << "/x/.hidden" << "";
+        QTest::newRow("shipped name") << "C:/Tools/VornaQuist.exe"
+                                      << "Vornaquist";
+        QTest::newRow("installed name") << "/usr/lib/vornaquist/VornaQuist"
+                                        << "Vornaquist";
+        QTest::newRow("lower case stays") << "/usr/bin/vornaquist"
+                                          << "vornaquist";
+        QTest::newRow("cut at the first stop") << "/opt/VQ.Calc.v2.exe"
+                                               << "Vq";
+        QTest::newRow("first kept as is") << "/bin/vORNA"
+                                          << "vorna";
+        QTest::newRow("dot in the folder only") << "/home/a.b/CALC"
+                                                << "Calc";
+        QTest::newRow("leading stop") << "/x/.hidden"
+                                      << "";
     }
 
     void title()
@@ -33,12 +40,18 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("text");
-        QTest::newRow("letter gets a stop") << "Floating point division by zero" << "Floating point division by zero.";
-        QTest::newRow("stop kept") << "Done." << "Done.";
-        QTest::newRow("digit gets a stop") << "code 7" << "code 7.";
-        QTest::newRow("comma sorts before the stop") << "wait," << "wait,";
-        QTest::newRow("blank sorts before the stop") << "end " << "end ";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter gets a stop") << "Floating point division by zero"
+                                            << "Floating point division by zero.";
+        QTest::newRow("stop kept") << "Done."
+                                   << "Done.";
+        QTest::newRow("digit gets a stop") << "code 7"
+                                           << "code 7.";
+        QTest::newRow("comma sorts before the stop") << "wait,"
+                                                     << "wait,";
+        QTest::newRow("blank sorts before the stop") << "end "
+                                                     << "end ";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void failureText()

@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(QMargins)
 
 namespace {
 
-using Covering = std::pair<qint64, qint64>;   // of the owner, then of the others
+using Covering = std::pair<qint64, qint64>; // of the owner, then of the others
 
 qint64 coveredBy(const QRect &a, const QRect &b)
 {
@@ -86,11 +86,7 @@ QString text(const Covering &c)
 class Companion : public CompanionWindow
 {
 public:
-    Companion(QWidget *owner, QSize preferred)
-        : CompanionWindow(owner, preferred)
-    {
-        resize(preferred);
-    }
+    Companion(QWidget *owner, QSize preferred) : CompanionWindow(owner, preferred) { resize(preferred); }
 
     void open()
     {

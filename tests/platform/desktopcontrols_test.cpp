@@ -72,7 +72,7 @@ private slots:
         QFETCH(bool, moveWhileInactive);
         QFETCH(bool, moveFocus);
         SpinWindow w;
-        QWidget box;   // a message box, another program
+        QWidget box; // a message box, another program
         QVERIFY(activate(&w.window));
         w.spin->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(w.spin->hasFocus());
@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(w.spin->text(), QStringLiteral("00"));
         if (moveWhileInactive) {
             if (moveFocus)
-                w.other->setFocus(Qt::MouseFocusReason);   // no focus event reaches the edit
+                w.other->setFocus(Qt::MouseFocusReason); // no focus event reaches the edit
             box.hide();
             QVERIFY(activate(&w.window));
         } else {
@@ -118,20 +118,14 @@ private slots:
         const QMargins openbox(1, 20, 1, 1);
         QTest::newRow("1024x768, no window manager")
             << QRect(0, 0, 1024, 768) << QRect(295, 308, 434, 152) << none << true;
-        QTest::newRow("1024x768, openbox")
-            << QRect(0, 0, 1024, 768) << QRect(294, 298, 436, 173) << openbox << true;
-        QTest::newRow("1366x768, openbox")
-            << QRect(0, 0, 1366, 768) << QRect(465, 298, 436, 173) << openbox << true;
+        QTest::newRow("1024x768, openbox") << QRect(0, 0, 1024, 768) << QRect(294, 298, 436, 173) << openbox << true;
+        QTest::newRow("1366x768, openbox") << QRect(0, 0, 1366, 768) << QRect(465, 298, 436, 173) << openbox << true;
         QTest::newRow("1366x768 under a panel")
             << QRect(0, 27, 1366, 741) << QRect(465, 311, 436, 173) << openbox << true;
-        QTest::newRow("1920x1080")
-            << QRect(0, 0, 1920, 1080) << QRect(742, 453, 436, 173) << openbox << true;
-        QTest::newRow("1920x1080 at scale 2")
-            << QRect(0, 0, 960, 540) << QRect(262, 184, 436, 173) << openbox << false;
-        QTest::newRow("calculator in a corner")
-            << QRect(0, 0, 1024, 768) << QRect(0, 0, 436, 173) << openbox << true;
-        QTest::newRow("second screen")
-            << QRect(1024, 0, 1280, 1024) << QRect(1446, 425, 436, 173) << openbox << true;
+        QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QRect(742, 453, 436, 173) << openbox << true;
+        QTest::newRow("1920x1080 at scale 2") << QRect(0, 0, 960, 540) << QRect(262, 184, 436, 173) << openbox << false;
+        QTest::newRow("calculator in a corner") << QRect(0, 0, 1024, 768) << QRect(0, 0, 436, 173) << openbox << true;
+        QTest::newRow("second screen") << QRect(1024, 0, 1280, 1024) << QRect(1446, 425, 436, 173) << openbox << true;
     }
 
     void helpPlacement()
@@ -142,8 +136,10 @@ private slots:
         QFETCH(bool, besideIt);
         const QRect client = HelpViewer::placement(available, calculator, HelpViewer::kPreferredSize, frame);
         const QRect outer = client.marginsAdded(frame);
-        QVERIFY2(available.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(outer.x())
-                     .arg(outer.y()).arg(outer.width()).arg(outer.height())));
+        QVERIFY2(
+            available.contains(outer),
+            qPrintable(
+                QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
         QVERIFY(client.width() <= HelpViewer::kPreferredSize.width());
         QVERIFY(client.height() <= HelpViewer::kPreferredSize.height());
         QVERIFY(outer.width() >= HelpViewer::kLeastOuterSize.width());
@@ -159,9 +155,9 @@ private slots:
             QRect centred(QPoint(), HelpViewer::kLeastOuterSize);
             centred.moveCenter(available.center());
             QVERIFY(coveredBy(outer) < coveredBy(centred));
-            for (const QPoint &beside : {QPoint(calculator.right() + 1, calculator.top()),
-                                         QPoint(calculator.left() - HelpViewer::kLeastOuterSize.width(),
-                                                calculator.top())}) {
+            for (const QPoint &beside :
+                 {QPoint(calculator.right() + 1, calculator.top()),
+                  QPoint(calculator.left() - HelpViewer::kLeastOuterSize.width(), calculator.top())}) {
                 QRect next(beside, HelpViewer::kLeastOuterSize);
                 next.moveLeft(qBound(available.left(), next.left(), available.right() + 1 - next.width()));
                 QVERIFY(coveredBy(outer) < coveredBy(next));
@@ -293,8 +289,8 @@ private slots:
 
         const auto turn = [combo](int delta) {
             const QPointF at = combo->rect().center();
-            QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
             QApplication::sendEvent(combo, &wheel);
         };
         turn(-120);
@@ -333,12 +329,12 @@ private slots:
         QTRY_VERIFY(!arrow->isDown());
         const qsizetype whileOff = clicks.size();
         QTest::qWait(3 * RepeatArrow::kInterval);
-        QCOMPARE(clicks.size(), whileOff);   // no click off the arrow
+        QCOMPARE(clicks.size(), whileOff); // no click off the arrow
         QVERIFY(arrow->isRepeating());
 
         QTest::mouseMove(arrow, QPoint(7, 6));
         QVERIFY(arrow->isDown());
-        QCOMPARE(rhythm->timerId(), timerId);   // the same rhythm, no new delay
+        QCOMPARE(rhythm->timerId(), timerId); // the same rhythm, no new delay
         QTRY_VERIFY_WITH_TIMEOUT(clicks.size() > whileOff, 5000);
 
         QTest::mouseRelease(arrow, Qt::LeftButton, {}, QPoint(7, 6));
@@ -379,7 +375,7 @@ private slots:
         dark.setColor(QPalette::Disabled, QPalette::Base, QColor(53, 53, 53));
         dark.setColor(QPalette::Disabled, QPalette::Text, QColor(100, 100, 100));
         QPalette inverted = dark;
-        inverted.setColor(QPalette::Active, QPalette::Text, QColor(60, 60, 60));   // text too faint
+        inverted.setColor(QPalette::Active, QPalette::Text, QColor(60, 60, 60)); // text too faint
         QTest::newRow("the style's own") << QApplication::style()->standardPalette();
         QTest::newRow("light grey") << light;
         QTest::newRow("white base") << white;
@@ -396,7 +392,7 @@ private slots:
         const double contrast = contrast::ratio(grey, base);
         QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
         if (contrast::ratio(palette.color(QPalette::Active, QPalette::Text), base) >= 6)
-            QVERIFY(grey != palette.color(QPalette::Active, QPalette::Text));   // still greyed
+            QVERIFY(grey != palette.color(QPalette::Active, QPalette::Text)); // still greyed
         QCOMPARE(readable.color(QPalette::Active, QPalette::Text), palette.color(QPalette::Active, QPalette::Text));
     }
 
@@ -432,8 +428,8 @@ private slots:
         palette.setColor(QPalette::Inactive, QPalette::ButtonText, QColor(10, 200, 30));
         palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(150, 40, 40));
         button.setPalette(palette);
-        for (auto [mode, colour] : {std::pair{QIcon::Normal, QColor(10, 200, 30)},
-                                    std::pair{QIcon::Disabled, QColor(150, 40, 40)}}) {
+        for (auto [mode, colour] :
+             {std::pair{QIcon::Normal, QColor(10, 200, 30)}, std::pair{QIcon::Disabled, QColor(150, 40, 40)}}) {
             const QImage drawn = button.upHalf()->icon().pixmap(QSize(9, 6), mode).toImage();
             QCOMPARE(drawn.size(), QSize(9, 6));
             for (int y = 0; y < 6; ++y)

@@ -111,8 +111,10 @@ private slots:
         const Ending destroy = [](std::optional<Application::FormFont> &f) { f.reset(); };
         QTest::newRow("finished") << true << finish;
         QTest::newRow("destroyed unfinished") << true << destroy;
-        QTest::newRow("finished twice") << true
-                                        << Ending([](std::optional<Application::FormFont> &f) { f->finish(); f->finish(); });
+        QTest::newRow("finished twice") << true << Ending([](std::optional<Application::FormFont> &f) {
+            f->finish();
+            f->finish();
+        });
         QTest::newRow("nothing described") << false << finish;
     }
 

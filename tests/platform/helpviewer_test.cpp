@@ -37,14 +37,14 @@ QString filler(int paragraphs)
 // A contents page with two topics far enough apart to scroll to.
 QString topicPage()
 {
-    return page(QStringLiteral("Topics"),
-                QStringLiteral("<h1><a name=\"contents\">Topic help</a></h1>"
-                               "<p><a href=\"#one\">Topic one</a></p>"
-                               "<p><a href=\"#two\">Topic two</a></p>")
-                    + filler(60)
-                    + QStringLiteral("<h2><a name=\"one\">Topic one</a></h2>"
-                                     "<p><a href=\"#two\">On to topic two</a></p>")
-                    + filler(60) + QStringLiteral("<h2><a name=\"two\">Topic two</a></h2>") + filler(60));
+    return page(QStringLiteral("Topics"), QStringLiteral("<h1><a name=\"contents\">Topic help</a></h1>"
+                                                         "<p><a href=\"#one\">Topic one</a></p>"
+                                                         "<p><a href=\"#two\">Topic two</a></p>")
+                                              + filler(60)
+                                              + QStringLiteral("<h2><a name=\"one\">Topic one</a></h2>"
+                                                               "<p><a href=\"#two\">On to topic two</a></p>")
+                                              + filler(60) + QStringLiteral("<h2><a name=\"two\">Topic two</a></h2>")
+                                              + filler(60));
 }
 
 class UrlCatcher : public QObject
@@ -81,10 +81,7 @@ private:
     }
 
     static QTextBrowser *text(HelpViewer &viewer) { return viewer.findChild<QTextBrowser *>("helpText"); }
-    static QToolButton *button(HelpViewer &viewer, const char *name)
-    {
-        return viewer.findChild<QToolButton *>(name);
-    }
+    static QToolButton *button(HelpViewer &viewer, const char *name) { return viewer.findChild<QToolButton *>(name); }
     static int scroll(HelpViewer &viewer) { return text(viewer)->verticalScrollBar()->value(); }
 
     static int helpWindowCount()
@@ -112,16 +109,14 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void opensAtContents_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("the shipped document") << QStringLiteral(VORNAQUIST_HELP_FILE) << QStringLiteral("Vornaquist Help");
+        QTest::newRow("the shipped document")
+            << QStringLiteral(VORNAQUIST_HELP_FILE) << QStringLiteral("Vornaquist Help");
         QTest::newRow("a document with topics") << write("topics.hlp", topicPage()) << QStringLiteral("Topic help");
     }
 
@@ -240,7 +235,8 @@ private slots:
         const Step steps[] = {
             {"Back button", [&] { button(viewer, "backButton")->click(); }, "one", true, true},
             {"Alt+Left", [&] { QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier); }, "", false, true},
-            {"Back at the start does nothing", [&] { QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier); }, "", false, true},
+            {"Back at the start does nothing", [&] { QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier); }, "",
+             false, true},
             {"Forward button", [&] { button(viewer, "forwardButton")->click(); }, "one", true, true},
             {"Alt+Right", [&] { QTest::keyClick(browser, Qt::Key_Right, Qt::AltModifier); }, "two", true, false},
             {"Contents button", [&] { button(viewer, "contentsButton")->click(); }, "", true, false},
@@ -264,9 +260,8 @@ private slots:
 
     void findSelectsEachMatchInTurn()
     {
-        const QString file = write("find.hlp",
-                                   page("Find", "<p>alpha one.</p><p>Beta.</p><p><b>Alpha</b> two.</p>"
-                                                "<p>gamma.</p><p>ALPHA three.</p>"));
+        const QString file = write("find.hlp", page("Find", "<p>alpha one.</p><p>Beta.</p><p><b>Alpha</b> two.</p>"
+                                                            "<p>gamma.</p><p>ALPHA three.</p>"));
         HelpViewer viewer;
         viewer.showContents(file);
         QVERIFY(QTest::qWaitForWindowActive(&viewer));
@@ -299,7 +294,8 @@ private slots:
             {"Enter finds the next", [&] { QTest::keyClick(edit, Qt::Key_Return); }, 1, false},
             {"F3 finds the next", [&] { QTest::keyClick(edit, Qt::Key_F3); }, 2, false},
             {"Enter wraps to the first", [&] { QTest::keyClick(edit, Qt::Key_Return); }, 0, true},
-            {"Shift+Enter wraps to the last", [&] { QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier); }, 2, true},
+            {"Shift+Enter wraps to the last", [&] { QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier); }, 2,
+             true},
             {"Shift+F3 finds the one before", [&] { QTest::keyClick(edit, Qt::Key_F3, Qt::ShiftModifier); }, 1, false},
             {"Next button", [&] { viewer.findChild<QToolButton *>("findNextButton")->click(); }, 2, false},
             {"Previous button", [&] { viewer.findChild<QToolButton *>("findPreviousButton")->click(); }, 1, false},
@@ -419,7 +415,9 @@ private slots:
     {
         QFETCH(QString, href);
         QFETCH(bool, handedOff);
-        const QString file = write("outside.hlp", page("Outside", QStringLiteral("<h1>Links</h1><p><a href=\"%1\">outside</a></p>").arg(href)));
+        const QString file =
+            write("outside.hlp",
+                  page("Outside", QStringLiteral("<h1>Links</h1><p><a href=\"%1\">outside</a></p>").arg(href)));
         UrlCatcher desktop;
         const QStringList schemes{"http", "https", "mailto", "ftp"};
         for (const QString &scheme : schemes)
@@ -452,14 +450,15 @@ private slots:
         image.fill(Qt::red);
         image.save(m_dir.filePath("local.png"));
         QTest::newRow("http image") << "http://example.invalid/a.png" << QUrl("http://example.invalid/a.png") << true;
-        QTest::newRow("https image") << "https://example.invalid/a.png" << QUrl("https://example.invalid/a.png") << true;
+        QTest::newRow("https image") << "https://example.invalid/a.png" << QUrl("https://example.invalid/a.png")
+                                     << true;
         QTest::newRow("ftp image") << "ftp://example.invalid/a.png" << QUrl("ftp://example.invalid/a.png") << true;
         QTest::newRow("address without scheme names a host")
             << "//example.invalid/share/a.png" << QUrl("file://example.invalid/share/a.png") << true;
-        QTest::newRow("file on another host") << "file://example.invalid/share/a.png"
-                                              << QUrl("file://example.invalid/share/a.png") << true;
-        QTest::newRow("local image beside the document") << "local.png" << QUrl::fromLocalFile(m_dir.filePath("local.png"))
-                                                         << false;
+        QTest::newRow("file on another host")
+            << "file://example.invalid/share/a.png" << QUrl("file://example.invalid/share/a.png") << true;
+        QTest::newRow("local image beside the document")
+            << "local.png" << QUrl::fromLocalFile(m_dir.filePath("local.png")) << false;
     }
 
     void remoteResourcesAreRefused()
@@ -467,7 +466,8 @@ private slots:
         QFETCH(QString, src);
         QFETCH(QUrl, asked);
         QFETCH(bool, refused);
-        const QString file = write("images.hlp", page("Images", QStringLiteral("<h1>Image</h1><p><img src=\"%1\"></p>").arg(src)));
+        const QString file =
+            write("images.hlp", page("Images", QStringLiteral("<h1>Image</h1><p><img src=\"%1\"></p>").arg(src)));
         HelpViewer viewer;
         QSignalSpy blocked(&viewer, &HelpViewer::resourceBlocked);
         viewer.showContents(file);
@@ -507,15 +507,24 @@ private slots:
     {
         QTest::addColumn<QString>("objectName");
         QTest::addColumn<QString>("accessibleName");
-        QTest::newRow("text") << "helpText" << "Help text";
-        QTest::newRow("back") << "backButton" << "Back";
-        QTest::newRow("forward") << "forwardButton" << "Forward";
-        QTest::newRow("contents") << "contentsButton" << "Contents";
-        QTest::newRow("find") << "findButton" << "Find";
-        QTest::newRow("find text") << "findEdit" << "Find text";
-        QTest::newRow("find next") << "findNextButton" << "Find next";
-        QTest::newRow("find previous") << "findPreviousButton" << "Find previous";
-        QTest::newRow("close find bar") << "findCloseButton" << "Close find bar";
+        QTest::newRow("text") << "helpText"
+                              << "Help text";
+        QTest::newRow("back") << "backButton"
+                              << "Back";
+        QTest::newRow("forward") << "forwardButton"
+                                 << "Forward";
+        QTest::newRow("contents") << "contentsButton"
+                                  << "Contents";
+        QTest::newRow("find") << "findButton"
+                              << "Find";
+        QTest::newRow("find text") << "findEdit"
+                                   << "Find text";
+        QTest::newRow("find next") << "findNextButton"
+                                   << "Find next";
+        QTest::newRow("find previous") << "findPreviousButton"
+                                       << "Find previous";
+        QTest::newRow("close find bar") << "findCloseButton"
+                                        << "Close find bar";
     }
 
     void controlsHaveAccessibleNames()

@@ -81,8 +81,7 @@ QList<double> runCentres(const QImage &image, bool alongColumn, int fixed, int f
     QList<double> centres;
     int start = -1;
     for (int i = from; i <= to + 1; ++i) {
-        const bool on = i <= to && i >= 0
-                        && (alongColumn ? i < image.height() : i < image.width())
+        const bool on = i <= to && i >= 0 && (alongColumn ? i < image.height() : i < image.width())
                         && inkShare(alongColumn ? image.pixel(fixed, i) : image.pixel(i, fixed), ink, base) >= 0.5;
         if (on && start < 0)
             start = i;
@@ -137,8 +136,8 @@ PlanPlot::Series line(double x0, double y0, double x1, double y1, bool logY, int
     PlanPlot::Series s{QString(), {}, style};
     for (int i = 0; i < points; ++i) {
         const double t = double(i) / (points - 1);
-        const double y = logY ? std::pow(10.0, std::log10(y0) + t * (std::log10(y1) - std::log10(y0)))
-                              : y0 + t * (y1 - y0);
+        const double y =
+            logY ? std::pow(10.0, std::log10(y0) + t * (std::log10(y1) - std::log10(y0))) : y0 + t * (y1 - y0);
         s.points << QPointF(x0 + t * (x1 - x0), y);
     }
     return s;
@@ -233,8 +232,9 @@ void PlanPlotTest::linearTicks()
     const QList<double> ticks = PlanPlot::linearTicks(lo, hi, maxIntervals);
     QCOMPARE(ticks.size(), expected.size());
     for (int i = 0; i < ticks.size(); ++i)
-        QVERIFY2(std::abs(ticks[i] - expected[i]) <= 1e-12 * std::max(1.0, std::abs(expected[i])),
-                 qPrintable(QStringLiteral("tick %1: %2, expected %3").arg(i).arg(ticks[i], 0, 'g', 17).arg(expected[i])));
+        QVERIFY2(
+            std::abs(ticks[i] - expected[i]) <= 1e-12 * std::max(1.0, std::abs(expected[i])),
+            qPrintable(QStringLiteral("tick %1: %2, expected %3").arg(i).arg(ticks[i], 0, 'g', 17).arg(expected[i])));
 }
 
 // Over many ranges: the ticks are evenly spaced multiples of a 1-2-5 step
@@ -261,10 +261,8 @@ void PlanPlotTest::linearTicksAreLeastNiceSteps()
             continue;
         const int maxIntervals = limit(random);
         const QList<double> t = PlanPlot::linearTicks(lo, hi, maxIntervals);
-        const QString where = QStringLiteral("lo %1 hi %2 max %3")
-                                  .arg(lo, 0, 'g', 17)
-                                  .arg(hi, 0, 'g', 17)
-                                  .arg(maxIntervals);
+        const QString where =
+            QStringLiteral("lo %1 hi %2 max %3").arg(lo, 0, 'g', 17).arg(hi, 0, 'g', 17).arg(maxIntervals);
         QVERIFY2(t.size() >= 2, qPrintable(where));
         const double step = t[1] - t[0];
         const int allowed = std::max(maxIntervals, lo < 0 && hi > 0 ? 2 : 1);
@@ -300,8 +298,8 @@ void PlanPlotTest::decadeLabel_data()
     QTest::newRow("a thousandth is still plain") << -3 << c << QStringLiteral("0.001");
     QTest::newRow("negative power") << -4 << c << QStringLiteral("10⁻⁴");
     QTest::newRow("decimal comma") << -2 << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("0,01");
-    QTest::newRow("no group separator")
-        << 3 << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("1000");
+    QTest::newRow("no group separator") << 3 << QLocale(QLocale::English, QLocale::UnitedStates)
+                                        << QStringLiteral("1000");
 }
 
 void PlanPlotTest::decadeLabel()
@@ -400,8 +398,10 @@ void PlanPlotTest::decadeTicksEquallySpaced()
     const QList<double> majors = runCentres(image, true, int(area.left()) - 5, top, bottom, ink, base);
     QCOMPARE(majors.size(), decades + 1);
     for (int i = 0; i <= decades; ++i)
-        QVERIFY2(std::abs(majors[i] - expected[i]) <= 1,
-                 qPrintable(QStringLiteral("decade %1 at %2, toPixel %3").arg(highDecade - i).arg(majors[i]).arg(expected[i])));
+        QVERIFY2(
+            std::abs(majors[i] - expected[i]) <= 1,
+            qPrintable(
+                QStringLiteral("decade %1 at %2, toPixel %3").arg(highDecade - i).arg(majors[i]).arg(expected[i])));
     const double spacing = (majors.last() - majors.first()) / decades;
     for (int i = 1; i <= decades; ++i)
         QVERIFY(std::abs(majors[i] - majors[i - 1] - spacing) <= 1);
@@ -467,7 +467,8 @@ void PlanPlotTest::logXDecadesAlongTheAxis()
     QCOMPARE(majors.size(), decades + 1);
     for (int i = 0; i <= decades; ++i)
         QVERIFY2(std::abs(majors[i] - expected[i]) <= 1,
-                 qPrintable(QStringLiteral("decade %1 at %2, toPixel %3").arg(lowDecade + i).arg(majors[i]).arg(expected[i])));
+                 qPrintable(
+                     QStringLiteral("decade %1 at %2, toPixel %3").arg(lowDecade + i).arg(majors[i]).arg(expected[i])));
     const QList<double> all = runCentres(image, false, int(area.bottom()) + 2, left, right, ink, base);
     QCOMPARE(all.size(), minorTicks ? decades + 1 + 8 * decades : decades + 1);
     if (minorTicks) {
@@ -476,8 +477,10 @@ void PlanPlotTest::logXDecadesAlongTheAxis()
     }
 
     // On log-log axes y = x^(-1/2) falls by half a decade per decade.
-    const QPointF a = plot.toPixel(QPointF(std::pow(10.0, lowDecade), std::pow(10.0, -lowDecade / 2.0)), target, &image);
-    const QPointF b = plot.toPixel(QPointF(std::pow(10.0, highDecade), std::pow(10.0, -highDecade / 2.0)), target, &image);
+    const QPointF a =
+        plot.toPixel(QPointF(std::pow(10.0, lowDecade), std::pow(10.0, -lowDecade / 2.0)), target, &image);
+    const QPointF b =
+        plot.toPixel(QPointF(std::pow(10.0, highDecade), std::pow(10.0, -highDecade / 2.0)), target, &image);
     const double xm = std::pow(10.0, (lowDecade + highDecade) / 2.0);
     const QPointF m = plot.toPixel(QPointF(xm, 1 / std::sqrt(xm)), target, &image);
     QVERIFY(std::abs(m.x() - (a.x() + b.x()) / 2) < 1e-6);
@@ -538,11 +541,12 @@ void PlanPlotTest::curveFollowsDrawnAxes()
         for (int column = int(std::floor(columnOf(x))) - 4; column <= int(std::floor(columnOf(x))) + 4; ++column) {
             const double expectedRow = rowOfLevel(levelAt(xOf(column + 0.5)));
             const QList<int> rows = inkRows(image, column, int(area.top()) - 8, int(area.bottom()) + 8, colour, base);
-            const QString where = QStringLiteral("column %1, expected row %2, found %3")
-                                      .arg(column)
-                                      .arg(expectedRow)
-                                      .arg(rows.isEmpty() ? QStringLiteral("none")
-                                                          : QStringLiteral("%1..%2").arg(rows.first()).arg(rows.last()));
+            const QString where =
+                QStringLiteral("column %1, expected row %2, found %3")
+                    .arg(column)
+                    .arg(expectedRow)
+                    .arg(rows.isEmpty() ? QStringLiteral("none")
+                                        : QStringLiteral("%1..%2").arg(rows.first()).arg(rows.last()));
             double nearest = 1e9;
             for (int r : rows) {
                 nearest = std::min(nearest, std::abs(r + 0.5 - expectedRow));
@@ -554,7 +558,8 @@ void PlanPlotTest::curveFollowsDrawnAxes()
             else
                 misses += where + u'\n';
         }
-        QVERIFY2(onCurve >= 6, qPrintable(QStringLiteral("x %1: %2 of 9 columns on the curve\n%3").arg(x).arg(onCurve).arg(misses)));
+        QVERIFY2(onCurve >= 6,
+                 qPrintable(QStringLiteral("x %1: %2 of 9 columns on the curve\n%3").arg(x).arg(onCurve).arg(misses)));
 
         const double y = logY ? std::pow(10.0, levelAt(x)) : levelAt(x);
         const QPointF p = plot.toPixel(QPointF(x, y), target, &image);
@@ -578,12 +583,10 @@ void PlanPlotTest::undrawablePointsLeaveGaps_data()
     QTest::addColumn<double>("yHigh");
 
     QTest::newRow("log: zero, negative, NaN and infinity")
-        << true
-        << Points{{0, 10}, {1, 100}, {2, -1}, {2.5, 0}, {3, kNaN}, {3.5, kInf}, {4, 1000}, {5, 1e4}}
+        << true << Points{{0, 10}, {1, 100}, {2, -1}, {2.5, 0}, {3, kNaN}, {3.5, kInf}, {4, 1000}, {5, 1e4}}
         << QList<double>{0.5, 4.5} << QList<double>{2.0, 3.0} << 10.0 << 1e4;
-    QTest::newRow("log: non-positive at both ends")
-        << true << Points{{0, -5}, {1, 100}, {2, 1000}, {3, 1e4}, {4, 0}} << QList<double>{1.5, 2.5}
-        << QList<double>{} << 100.0 << 1e4;
+    QTest::newRow("log: non-positive at both ends") << true << Points{{0, -5}, {1, 100}, {2, 1000}, {3, 1e4}, {4, 0}}
+                                                    << QList<double>{1.5, 2.5} << QList<double>{} << 100.0 << 1e4;
     QTest::newRow("linear: negative drawn, NaN x skipped")
         << false << Points{{0, -40}, {1, 60}, {kNaN, 10}, {3, 0}, {4, 20}} << QList<double>{0.5, 3.5}
         << QList<double>{2.0} << -40.0 << 60.0;
@@ -791,7 +794,8 @@ void PlanPlotTest::palettes()
     plot.setPalette(paletteOf(base, text));
     QList<PlanPlot::Series> series;
     for (int style = 0; style < PlanPlot::styleCount(); ++style)
-        series << PlanPlot::Series{QStringLiteral("style %1").arg(style), {{0, 2.0 * style + 1}, {10, 2.0 * style + 1}}, style};
+        series << PlanPlot::Series{
+            QStringLiteral("style %1").arg(style), {{0, 2.0 * style + 1}, {10, 2.0 * style + 1}}, style};
     plot.setSeries(series);
     const QRect target(QPoint(0, 0), kSize);
     const QImage image = renderInto(plot, kSize);
@@ -804,16 +808,16 @@ void PlanPlotTest::palettes()
     QVERIFY(PlanPlot::styleCount() >= 4);
     for (int style = 0; style < PlanPlot::styleCount(); ++style) {
         const QColor colour = plot.styleColor(style);
-        QVERIFY2(contrastRatio(colour, base) >= 3.0,
-                 qPrintable(QStringLiteral("style %1: %2 on %3 is %4:1")
-                                .arg(style)
-                                .arg(colour.name(), base.name())
-                                .arg(contrastRatio(colour, base))));
+        QVERIFY2(contrastRatio(colour, base) >= 3.0, qPrintable(QStringLiteral("style %1: %2 on %3 is %4:1")
+                                                                    .arg(style)
+                                                                    .arg(colour.name(), base.name())
+                                                                    .arg(contrastRatio(colour, base))));
         int pixels = 0;
         for (int y = int(area.top()); y < int(area.bottom()); ++y)
             for (int x = int(area.left()); x < int(area.right()); ++x)
                 pixels += sameColour(image.pixel(x, y), colour);
-        QVERIFY2(pixels >= 100, qPrintable(QStringLiteral("style %1: %2 pixels of %3").arg(style).arg(pixels).arg(colour.name())));
+        QVERIFY2(pixels >= 100,
+                 qPrintable(QStringLiteral("style %1: %2 pixels of %3").arg(style).arg(pixels).arg(colour.name())));
     }
     // Curves that differ only in a colour are not enough; each style dashes
     // or marks differently.

@@ -2,8 +2,8 @@
 // the plot as PNG and PDF, and files that cannot be written.
 #include "reportharness.h"
 
-#include "platform/application.h"
 #include "calc/samplesize.h"
+#include "platform/application.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -17,8 +17,8 @@ using Table = PlanningReport::Table;
 
 namespace {
 
-const QStringList kMethodsHeader{"method", "N (person-days)", "expected events", "coverage", "P(no event)",
-                                 "assurance", "N for 80% assurance", "N for 90% assurance"};
+const QStringList kMethodsHeader{"method",      "N (person-days)", "expected events",     "coverage",
+                                 "P(no event)", "assurance",       "N for 80% assurance", "N for 90% assurance"};
 
 QString readFile(const QString &path, bool *hadMark = nullptr)
 {
@@ -82,7 +82,7 @@ private slots:
         const QString text = QGuiApplication::clipboard()->text();
         QCOMPARE(text, report()->tableText(Table::Methods));
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 5);   // header, three methods, and the last line's end
+        QCOMPARE(lines.size(), 5); // header, three methods, and the last line's end
         QCOMPARE(lines[0].split(QLatin1Char('\t')), kMethodsHeader);
         // The worked example, with chances as percentages with one decimal.
         QCOMPARE(lines[1], QStringLiteral("normal\t38416\t3.84\t89.4%\t2.1%\t46.5%\t51857\t58800"));
@@ -148,7 +148,8 @@ private slots:
             QCOMPARE(row.size(), parsed[0].size());
         if (Table(which) == Table::Methods) {
             // Every figure in full: the worked example to its last given digit.
-            const QStringList normal{"normal", "38416", "3.8416", "0.894007", "0.0214592", "0.465012", "51857", "58800"};
+            const QStringList normal{"normal",    "38416",    "3.8416", "0.894007",
+                                     "0.0214592", "0.465012", "51857",  "58800"};
             QCOMPARE(parsed[1][0], normal[0]);
             for (int column = 1; column < normal.size(); ++column)
                 QVERIFY2(reporttest::shows(normal[column], parsed[1][column].toDouble()),

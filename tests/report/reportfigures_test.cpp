@@ -41,8 +41,7 @@ struct Reference {
     std::pair<double, double> interval(int method, double k) const
     {
         switch (method) {
-        case 0:
-            return {k - z * std::sqrt(k), k + z * std::sqrt(k)};
+        case 0: return {k - z * std::sqrt(k), k + z * std::sqrt(k)};
         case 1: {
             const double centre = k + z * z / 2, root = z * std::sqrt(k + z * z / 4);
             return {centre - root, centre + root};
@@ -163,19 +162,25 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<int>("designEffectSteps");
         QTest::addColumn<int>("row");
-        QTest::addColumn<QStringList>("figures");   // N, expected, coverage, P(no event), assurance, N80, N90
+        QTest::addColumn<QStringList>("figures"); // N, expected, coverage, P(no event), assurance, N80, N90
 
-        QTest::newRow("1 per 10000 ± 1, normal") << 1 << "10000" << 1 << 0 << 0
+        QTest::newRow("1 per 10000 ± 1, normal")
+            << 1 << "10000" << 1 << 0 << 0
             << QStringList{"38416", "3.84", "0.894007", "0.0214592", "0.465012", "51857", "58800"};
-        QTest::newRow("1 per 10000 ± 1, score") << 1 << "10000" << 1 << 0 << 1
+        QTest::newRow("1 per 10000 ± 1, score")
+            << 1 << "10000" << 1 << 0 << 1
             << QStringList{"46373", "4.64", "0.943354", "0.00968381", "0.506257", "58671", "64889"};
-        QTest::newRow("1 per 10000 ± 1, exact") << 1 << "10000" << 1 << 0 << 2
+        QTest::newRow("1 per 10000 ± 1, exact")
+            << 1 << "10000" << 1 << 0 << 2
             << QStringList{"50390", "5.04", "0.979103", "0.00648023", "0.609118", "64848", "70955"};
-        QTest::newRow("5 per 1000 ± 2 D 2.0, normal") << 5 << "1000" << 2 << 2 << 0
+        QTest::newRow("5 per 1000 ± 2 D 2.0, normal")
+            << 5 << "1000" << 2 << 2 << 0
             << QStringList{"9604", "48.02", "0.930727", "3.74e-11", "0.553190", "11260", "11923"};
-        QTest::newRow("5 per 1000 ± 2 D 2.0, score") << 5 << "1000" << 2 << 2 << 1
+        QTest::newRow("5 per 1000 ± 2 D 2.0, score")
+            << 5 << "1000" << 2 << 2 << 1
             << QStringList{"9974", "49.87", "0.944237", "1.48e-11", "0.478574", "11423", "12234"};
-        QTest::newRow("5 per 1000 ± 2 D 2.0, exact") << 5 << "1000" << 2 << 2 << 2
+        QTest::newRow("5 per 1000 ± 2 D 2.0, exact")
+            << 5 << "1000" << 2 << 2 << 2
             << QStringList{"10697", "53.49", "0.958775", "2.43e-12", "0.494198", "12149", "12947"};
     }
 
@@ -202,9 +207,10 @@ private slots:
         // The figures behind it, as far as the examples give their digits.
         for (const int column : {N, Expected, Coverage, PZero, Assurance, N80, N90}) {
             const double value = h_->raw(Table::Methods, row, column).toDouble();
-            QVERIFY2(reporttest::shows(figures[column], value),
-                     qPrintable(QStringLiteral("column %1: %2 is not %3").arg(column).arg(value, 0, 'g', 12)
-                                    .arg(figures[column])));
+            QVERIFY2(
+                reporttest::shows(figures[column], value),
+                qPrintable(
+                    QStringLiteral("column %1: %2 is not %3").arg(column).arg(value, 0, 'g', 12).arg(figures[column])));
         }
         // The normal row at 95% is the calculator's N.
         QCOMPARE(h_->cell(Table::Methods, 0, N), h_->n());
@@ -228,7 +234,8 @@ private slots:
 
         // Score: the interval around λt has half-width ht at
         // t = z²(λ + √(λ² + h²)) / (2h²); N is D·t rounded up.
-        const long double score = (long double)z * z * (lambda + std::sqrt((long double)lambda * lambda + (long double)h * h))
+        const long double score = (long double)z * z
+                                  * (lambda + std::sqrt((long double)lambda * lambda + (long double)h * h))
                                   / (2 * (long double)h * h) * d;
         QVERIFY2(score - std::floor(score) > 1e-6, "too close to a whole number to tell");
         QCOMPARE(h_->cell(Table::Methods, 1, N), QString::number((long long)std::ceil(score)));
@@ -268,26 +275,39 @@ private slots:
         QTest::addColumn<QString>("events");
         QTest::addColumn<QString>("denominator");
         QTest::addColumn<QString>("error");
-        QTest::addColumn<bool>("fails");        // the calculator reports a failure of its own
+        QTest::addColumn<bool>("fails"); // the calculator reports a failure of its own
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("message");
-        QTest::newRow("denominator 0") << "1" << "0" << "1" << true
-            << "1 per 0 per day ± 1, design effect 1.5" << "No plan for these inputs: the denominator is 0.";
-        QTest::newRow("error 0") << "1" << "10000" << "0" << true
-            << "1 per 10000 per day ± 0, design effect 1.5" << "No plan for these inputs: the ± error is 0.";
-        QTest::newRow("denominator and error 0") << "1" << "0" << "0" << true
-            << "1 per 0 per day ± 0, design effect 1.5"
+        QTest::newRow("denominator 0") << "1"
+                                       << "0"
+                                       << "1" << true << "1 per 0 per day ± 1, design effect 1.5"
+                                       << "No plan for these inputs: the denominator is 0.";
+        QTest::newRow("error 0") << "1"
+                                 << "10000"
+                                 << "0" << true << "1 per 10000 per day ± 0, design effect 1.5"
+                                 << "No plan for these inputs: the ± error is 0.";
+        QTest::newRow("denominator and error 0")
+            << "1"
+            << "0"
+            << "0" << true << "1 per 0 per day ± 0, design effect 1.5"
             << "No plan for these inputs: the denominator is 0 and the ± error is 0.";
-        QTest::newRow("events 0: the calculator's N is 0") << "0" << "10000" << "1" << false
-            << "0 per 10000 per day ± 1, design effect 1.5"
+        QTest::newRow("events 0: the calculator's N is 0")
+            << "0"
+            << "10000"
+            << "1" << false << "0 per 10000 per day ± 1, design effect 1.5"
             << "No plan for these inputs: the number of events is 0.";
-        QTest::newRow("empty denominator") << "1" << "" << "1" << true
-            << "1 per 0 per day ± 1, design effect 1.5" << "No plan for these inputs: the denominator is empty.";
-        QTest::newRow("a word for the denominator") << "1" << "many" << "1" << true
-            << "1 per 0 per day ± 1, design effect 1.5"
-            << "No plan for these inputs: the denominator is read as 0.";
-        QTest::newRow("negative denominator: the calculator's N is negative") << "1" << "-1000" << "1" << false
-            << "1 per -1000 per day ± 1, design effect 1.5"
+        QTest::newRow("empty denominator") << "1"
+                                           << ""
+                                           << "1" << true << "1 per 0 per day ± 1, design effect 1.5"
+                                           << "No plan for these inputs: the denominator is empty.";
+        QTest::newRow("a word for the denominator") << "1"
+                                                    << "many"
+                                                    << "1" << true << "1 per 0 per day ± 1, design effect 1.5"
+                                                    << "No plan for these inputs: the denominator is read as 0.";
+        QTest::newRow("negative denominator: the calculator's N is negative")
+            << "1"
+            << "-1000"
+            << "1" << false << "1 per -1000 per day ± 1, design effect 1.5"
             << "No plan for these inputs: the denominator is negative (-1000).";
     }
 
@@ -341,22 +361,36 @@ private slots:
     void followsEveryInput_data()
     {
         QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("n");          // the help's worked examples
+        QTest::addColumn<QString>("n"); // the help's worked examples
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("line");
-        QTest::newRow("Up key in the events edit") << "events key" << "76832" << "person-days"
+        QTest::newRow("Up key in the events edit") << "events key"
+                                                   << "76832"
+                                                   << "person-days"
                                                    << "2 per 10000 per day \u00B1 1, design effect 1.0";
-        QTest::newRow("error's up arrow") << "error arrow" << "9604" << "person-days"
+        QTest::newRow("error's up arrow") << "error arrow"
+                                          << "9604"
+                                          << "person-days"
                                           << "1 per 10000 per day \u00B1 2, design effect 1.0";
-        QTest::newRow("denominator from its list") << "denominator list" << "384160" << "person-days"
+        QTest::newRow("denominator from its list") << "denominator list"
+                                                   << "384160"
+                                                   << "person-days"
                                                    << "1 per 100000 per day \u00B1 1, design effect 1.0";
-        QTest::newRow("denominator typed") << "denominator typed" << "3842" << "person-days"
+        QTest::newRow("denominator typed") << "denominator typed"
+                                           << "3842"
+                                           << "person-days"
                                            << "1 per 1000 per day \u00B1 1, design effect 1.0";
-        QTest::newRow("unit from its list") << "unit list" << "38416" << "person-weeks"
+        QTest::newRow("unit from its list") << "unit list"
+                                            << "38416"
+                                            << "person-weeks"
                                             << "1 per 10000 per week \u00B1 1, design effect 1.0";
-        QTest::newRow("design effect up") << "design effect up" << "57624" << "person-days"
+        QTest::newRow("design effect up") << "design effect up"
+                                          << "57624"
+                                          << "person-days"
                                           << "1 per 10000 per day \u00B1 1, design effect 1.5";
-        QTest::newRow("design effect up to the top") << "design effect top" << "364952" << "person-days"
+        QTest::newRow("design effect up to the top") << "design effect top"
+                                                     << "364952"
+                                                     << "person-days"
                                                      << "1 per 10000 per day \u00B1 1, design effect 9.5";
     }
 
@@ -432,12 +466,12 @@ private slots:
         combo->setCurrentIndex(combo->findText(QStringLiteral("%1%").arg(level)));
         h_->settle();
         QCOMPARE(report()->level(), level);
-        QCOMPARE(h_->n(), QStringLiteral("38416"));   // the calculator stays at 95%
+        QCOMPARE(h_->n(), QStringLiteral("38416")); // the calculator stays at 95%
 
         // The normal N: z² λ / h², rounded up away from 95%.
         const double z = boost::math::quantile(boost::math::normal_distribution<double>(), 1 - (1 - level / 100.0) / 2);
-        const QString normal = level == 95 ? QStringLiteral("38416")
-                                           : QString::number((long long)std::ceil(z * z * 10000));
+        const QString normal =
+            level == 95 ? QStringLiteral("38416") : QString::number((long long)std::ceil(z * z * 10000));
         QCOMPARE(h_->cell(Table::Methods, 0, N), normal);
         // Higher levels need more person-time by every method.
         for (int method = 0; method < 3; ++method) {
@@ -454,17 +488,26 @@ private slots:
         QTest::addColumn<QString>("denominator");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("digits") << "10000" << "1 per 10000 per day \u00B1 1, design effect 1.0" << "";
-        QTest::newRow("thousands separator") << "10,000" << "1 per 10 per day \u00B1 1, design effect 1.0"
+        QTest::newRow("digits") << "10000"
+                                << "1 per 10000 per day \u00B1 1, design effect 1.0"
+                                << "";
+        QTest::newRow("thousands separator")
+            << "10,000"
+            << "1 per 10 per day \u00B1 1, design effect 1.0"
             << "The denominator \"10,000\" is read as 10; write it as digits only, e.g. 10000.";
-        QTest::newRow("blank as separator") << "10 000" << "1 per 10 per day \u00B1 1, design effect 1.0"
+        QTest::newRow("blank as separator")
+            << "10 000"
+            << "1 per 10 per day \u00B1 1, design effect 1.0"
             << "The denominator \"10 000\" is read as 10; write it as digits only, e.g. 10000.";
-        QTest::newRow("exponent") << "1e6" << "1 per 1 per day \u00B1 1, design effect 1.0"
-            << "The denominator \"1e6\" is read as 1; write it as digits only.";
-        QTest::newRow("hexadecimal") << "$3E8" << "1 per 1000 per day \u00B1 1, design effect 1.0"
-            << "The denominator \"$3E8\" is read as 1000; write it as digits only.";
+        QTest::newRow("exponent") << "1e6"
+                                  << "1 per 1 per day \u00B1 1, design effect 1.0"
+                                  << "The denominator \"1e6\" is read as 1; write it as digits only.";
+        QTest::newRow("hexadecimal") << "$3E8"
+                                     << "1 per 1000 per day \u00B1 1, design effect 1.0"
+                                     << "The denominator \"$3E8\" is read as 1000; write it as digits only.";
         QTest::newRow("leading zero shows the same number") << "010000"
-            << "1 per 10000 per day \u00B1 1, design effect 1.0" << "";
+                                                            << "1 per 10000 per day \u00B1 1, design effect 1.0"
+                                                            << "";
     }
 
     void inputsLine()
@@ -491,19 +534,33 @@ private slots:
         QTest::addColumn<QStringList>("says");
         QTest::addColumn<QStringList>("never");
         QTest::newRow("few events: exact") << 1 << "10000" << 1 << 0
-            << QStringList{"1 per 10000 per day", "\u00B1 1 per 10000 per day", "95% confidence interval",
-                           "design effect of 1.0", "normal-approximation N of 38416 person-days",
-                           "3.84 events are expected, fewer than 10", "exact (Garwood 1936) interval is used",
-                           "N = 50390 person-days", "5.04 events are expected", "64848 person-days give 80%",
-                           "Garwood F.", "Brown LD, Cai TT, DasGupta A.", "Barker L.",
-                           "Fewer than 20 events are expected"}
-            << QStringList{"score interval (Brown"};
+                                           << QStringList{"1 per 10000 per day",
+                                                          "\u00B1 1 per 10000 per day",
+                                                          "95% confidence interval",
+                                                          "design effect of 1.0",
+                                                          "normal-approximation N of 38416 person-days",
+                                                          "3.84 events are expected, fewer than 10",
+                                                          "exact (Garwood 1936) interval is used",
+                                                          "N = 50390 person-days",
+                                                          "5.04 events are expected",
+                                                          "64848 person-days give 80%",
+                                                          "Garwood F.",
+                                                          "Brown LD, Cai TT, DasGupta A.",
+                                                          "Barker L.",
+                                                          "Fewer than 20 events are expected"}
+                                           << QStringList{"score interval (Brown"};
         QTest::newRow("many events: score") << 5 << "1000" << 2 << 2
-            << QStringList{"5 per 1000 per day", "\u00B1 2 per 1000 per day", "design effect of 2.0",
-                           "N of 9604 person-days", "48.0 events are expected, 10 or more",
-                           "score interval (Brown, Cai & DasGupta 2003) is used", "N = 9974 person-days",
-                           "49.9 events are expected", "Garwood F.", "Barker L."}
-            << QStringList{"fewer than 10", "exact (Garwood 1936) interval is used"};
+                                            << QStringList{"5 per 1000 per day",
+                                                           "\u00B1 2 per 1000 per day",
+                                                           "design effect of 2.0",
+                                                           "N of 9604 person-days",
+                                                           "48.0 events are expected, 10 or more",
+                                                           "score interval (Brown, Cai & DasGupta 2003) is used",
+                                                           "N = 9974 person-days",
+                                                           "49.9 events are expected",
+                                                           "Garwood F.",
+                                                           "Barker L."}
+                                            << QStringList{"fewer than 10", "exact (Garwood 1936) interval is used"};
     }
 
     void paragraph()
@@ -533,13 +590,18 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("errorsMessage");
         QTest::addColumn<QString>("designEffectsMessage");
-        QTest::newRow("plain") << "2, 1" << "1.5" << QStringList{"\u00B1 1, design effect 1.5", "\u00B1 2, design effect 1.5"}
-                               << "" << "";
-        QTest::newRow("a stray entry is left out") << "1, 1.5, x" << "1.0, 10"
-            << QStringList{"\u00B1 1, design effect 1.0"}
+        QTest::newRow("plain") << "2, 1"
+                               << "1.5" << QStringList{"\u00B1 1, design effect 1.5", "\u00B1 2, design effect 1.5"}
+                               << ""
+                               << "";
+        QTest::newRow("a stray entry is left out")
+            << "1, 1.5, x"
+            << "1.0, 10" << QStringList{"\u00B1 1, design effect 1.0"}
             << "\"1.5\" and \"x\" are not whole numbers from 1 to 500 and are left out."
             << "\"10\" is not a design effect from 1.0 to 9.5 and is left out.";
-        QTest::newRow("nothing left") << "0" << "1.0" << QStringList{}
+        QTest::newRow("nothing left")
+            << "0"
+            << "1.0" << QStringList{}
             << "\"0\" is not a whole number from 1 to 500 and is left out. Give at least one \u00B1 error, a whole "
                "number from 1 to 500."
             << "";
@@ -588,11 +650,16 @@ private slots:
         QTest::addColumn<int>("designEffectSteps");
         QTest::addColumn<QString>("errors");
         QTest::addColumn<QString>("designEffects");
-        QTest::newRow("± 1: made up to five") << 1 << 0 << "1, 2, 3, 4, 5" << "1.0, 1.5, 2.0";
-        QTest::newRow("± 3: 4.5 rounds up") << 3 << 1 << "2, 3, 5, 6, 7" << "1.5, 2.0, 2.5";
-        QTest::newRow("± 4: five of the rule's own") << 4 << 0 << "2, 3, 4, 6, 8" << "1.0, 1.5, 2.0";
-        QTest::newRow("± 500: nothing above 500") << 500 << 16 << "250, 375, 500" << "9.0, 9.5";
-        QTest::newRow("design effect at the top") << 10 << 17 << "5, 8, 10, 15, 20" << "9.5";
+        QTest::newRow("± 1: made up to five") << 1 << 0 << "1, 2, 3, 4, 5"
+                                              << "1.0, 1.5, 2.0";
+        QTest::newRow("± 3: 4.5 rounds up") << 3 << 1 << "2, 3, 5, 6, 7"
+                                            << "1.5, 2.0, 2.5";
+        QTest::newRow("± 4: five of the rule's own") << 4 << 0 << "2, 3, 4, 6, 8"
+                                                     << "1.0, 1.5, 2.0";
+        QTest::newRow("± 500: nothing above 500") << 500 << 16 << "250, 375, 500"
+                                                  << "9.0, 9.5";
+        QTest::newRow("design effect at the top") << 10 << 17 << "5, 8, 10, 15, 20"
+                                                  << "9.5";
     }
 
     void listsFollowTheInputs()
@@ -607,7 +674,6 @@ private slots:
         QCOMPARE(report()->model(Table::Scenarios)->rowCount(),
                  errors.split(QStringLiteral(", ")).size() * designEffects.split(QStringLiteral(", ")).size());
     }
-
 };
 
 int main(int argc, char *argv[])

@@ -2,14 +2,14 @@
 // would, its report opened from it, and readers for the report's figures.
 #pragma once
 
-#include "window/VornaQuistCalc.h"
 #include "platform/editcombobox.h"
+#include "window/VornaQuistCalc.h"
 // The watcher takes QPointer from whoever includes it.
-#include <QPointer>
 #include "messageboxwatcher.h"
-#include "report/planningreport.h"
 #include "platform/spinbutton.h"
 #include "platform/spinedit.h"
+#include "report/planningreport.h"
+#include <QPointer>
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

@@ -12,13 +12,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QFile>
 
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/poisson.hpp>
@@ -43,8 +43,7 @@ double zFor(int level)
 std::pair<double, double> interval(int method, double k, double z, double alpha)
 {
     switch (method) {
-    case 0:
-        return {k - z * std::sqrt(k), k + z * std::sqrt(k)};
+    case 0: return {k - z * std::sqrt(k), k + z * std::sqrt(k)};
     case 1: {
         const double centre = k + z * z / 2, root = z * std::sqrt(k + z * z / 4);
         return {centre - root, centre + root};
@@ -101,7 +100,7 @@ Expected expectedAt(double events, double denominator, double designEffect, int 
 // ⌈n / (F·(1 − L))⌉ with F in tenths and L in percent, in whole numbers.
 qint64 personsFor(qint64 n, qint64 followUpTenths, qint64 lossPercent)
 {
-    const qint64 denominator = followUpTenths * (100 - lossPercent);   // F·(1 − L) × 1000
+    const qint64 denominator = followUpTenths * (100 - lossPercent); // F·(1 − L) × 1000
     return (n * 1000 + denominator - 1) / denominator;
 }
 
@@ -178,26 +177,35 @@ private:
         const int error = errorColumn();
         QVERIFY(error >= 0);
         for (int m = 0; m < 3; ++m) {
-            QCOMPARE(h_->raw(Table::Methods, m, column(Table::Methods, QStringLiteral("person-time (person-days)"))).toLongLong(), t);
+            QCOMPARE(h_->raw(Table::Methods, m, column(Table::Methods, QStringLiteral("person-time (person-days)")))
+                         .toLongLong(),
+                     t);
             const double shown = h_->raw(Table::Methods, m, error).toDouble();
-            QVERIFY2(near(shown, e.error[m]), qPrintable(QStringLiteral("method %1: %2, expected %3").arg(m).arg(shown, 0, 'g', 17).arg(e.error[m], 0, 'g', 17)));
+            QVERIFY2(near(shown, e.error[m]), qPrintable(QStringLiteral("method %1: %2, expected %3")
+                                                             .arg(m)
+                                                             .arg(shown, 0, 'g', 17)
+                                                             .arg(e.error[m], 0, 'g', 17)));
             QVERIFY(reporttest::shows(h_->cell(Table::Methods, m, error), e.error[m]));
             QVERIFY(near(h_->raw(Table::Methods, m, column(Table::Methods, "relative error")).toDouble(),
                          e.error[m] / events_));
             QCOMPARE(h_->cell(Table::Methods, m, column(Table::Methods, "expected events")),
                      reporttest::eventsText(e.expectedEvents));
-            QCOMPARE(h_->cell(Table::Methods, m, column(Table::Methods, "P(no event)")), reporttest::percentText(e.pZero));
+            QCOMPARE(h_->cell(Table::Methods, m, column(Table::Methods, "P(no event)")),
+                     reporttest::percentText(e.pZero));
             QVERIFY(near(h_->raw(Table::Methods, m, column(Table::Methods, "P(no event)")).toDouble(), e.pZero));
             const double coverage = h_->raw(Table::Methods, m, column(Table::Methods, "coverage")).toDouble();
             QVERIFY2(std::abs(coverage - e.coverage[m]) < 1e-9,
-                     qPrintable(QStringLiteral("method %1: coverage %2, expected %3").arg(m).arg(coverage, 0, 'g', 17).arg(e.coverage[m], 0, 'g', 17)));
+                     qPrintable(QStringLiteral("method %1: coverage %2, expected %3")
+                                    .arg(m)
+                                    .arg(coverage, 0, 'g', 17)
+                                    .arg(e.coverage[m], 0, 'g', 17)));
         }
     }
 
     QString reporttext_rate() const
     {
-        return QStringLiteral("per %1 per %2").arg(h_->form->cboDenominator->currentText(),
-                                                   h_->form->cboUnitTime->currentText());
+        return QStringLiteral("per %1 per %2")
+            .arg(h_->form->cboDenominator->currentText(), h_->form->cboUnitTime->currentText());
     }
 
     int events_ = 1;
@@ -248,8 +256,8 @@ private slots:
         QCOMPARE(header, (QStringList{"method", "person-time (person-days)",
                                       QStringLiteral("\u00B1 error (per %1 per day)").arg(denominator),
                                       "relative error", "expected events", "P(no event)", "coverage"}));
-        const Expected e = expectedAt(events, denominator.toDouble(), 1 + 0.5 * designEffectSteps, level,
-                                      personTime.toDouble());
+        const Expected e =
+            expectedAt(events, denominator.toDouble(), 1 + 0.5 * designEffectSteps, level, personTime.toDouble());
         checkPersonTimeRows(e, personTime.toLongLong());
         if (personTime == u"38416") {
             QCOMPARE(h_->raw(Table::Methods, 0, 1).toDouble(), 1.0);
@@ -260,7 +268,8 @@ private slots:
         // The paragraph names the method and the error it gives.
         const int chosen = e.expectedEvents < 10 ? 2 : 1;
         const QString paragraph = report()->paragraph();
-        QVERIFY2(paragraph.contains(QStringLiteral("will observe %1 person-days").arg(personTime)), qPrintable(paragraph));
+        QVERIFY2(paragraph.contains(QStringLiteral("will observe %1 person-days").arg(personTime)),
+                 qPrintable(paragraph));
         QVERIFY2(paragraph.contains(QStringLiteral("half-width of \u00B1 %1 per %2 per day")
                                         .arg(h_->cell(Table::Methods, chosen, 1), denominator)),
                  qPrintable(paragraph));
@@ -275,8 +284,8 @@ private slots:
         QVERIFY(scenarios->rowCount() >= 3);
         for (int row = 0; row < scenarios->rowCount(); ++row) {
             const QStringList labels = scenarios->headerData(row, Qt::Vertical, Qt::UserRole + 1).toStringList();
-            const Expected at = expectedAt(events, denominator.toDouble(), labels[1].toDouble(), level,
-                                           labels[0].toDouble());
+            const Expected at =
+                expectedAt(events, denominator.toDouble(), labels[1].toDouble(), level, labels[0].toDouble());
             for (int m = 0; m < 3; ++m)
                 QVERIFY2(near(h_->raw(Table::Scenarios, row, m).toDouble(), at.error[m]),
                          qPrintable(labels.join(QLatin1Char(' '))));
@@ -360,11 +369,13 @@ private slots:
         }
         // The paragraph: how many to enrol, and why, for the method it names.
         const QString paragraph = report()->paragraph();
-        QVERIFY2(paragraph.contains(QStringLiteral(
-                     "With a mean follow-up of 5 years per person and 10% lost to follow-up, each person enrolled "
-                     "contributes 5 \u00D7 (1 \u2212 10%) = 4.5 person-years on average, so 1809 persons are to be "
-                     "enrolled for N = %1 person-years (%1 / 4.5, rounded up), 2133 for 80% and 2304 for 90% "
-                     "assurance.").arg(n[1])),
+        QVERIFY2(paragraph.contains(
+                     QStringLiteral(
+                         "With a mean follow-up of 5 years per person and 10% lost to follow-up, each person enrolled "
+                         "contributes 5 \u00D7 (1 \u2212 10%) = 4.5 person-years on average, so 1809 persons are to be "
+                         "enrolled for N = %1 person-years (%1 / 4.5, rounded up), 2133 for 80% and 2304 for 90% "
+                         "assurance.")
+                         .arg(n[1])),
                  qPrintable(paragraph));
         QVERIFY(h_->settle());
         QCOMPARE(child<QTextEdit>("paragraph")->toPlainText(), paragraph);
@@ -373,8 +384,7 @@ private slots:
         QCOMPARE(headerLine(Table::Scenarios),
                  (QStringList{"\u00B1 error", "design effect", "normal N (person-years)", "normal persons",
                               "score N (person-years)", "score persons", "exact N (person-years)", "exact persons",
-                              "normal N for 80% assurance", "score N for 80% assurance",
-                              "exact N for 80% assurance"}));
+                              "normal N for 80% assurance", "score N for 80% assurance", "exact N for 80% assurance"}));
         const QAbstractItemModel *scenarios = report()->model(Table::Scenarios);
         for (int row = 0; row < scenarios->rowCount(); ++row)
             for (int m = 0; m < 3; ++m)
@@ -394,10 +404,9 @@ private slots:
         h_->setInputs(2, QStringLiteral("1000"), 1, 0, QStringLiteral("year"));
         choosePersonTime(QStringLiteral("7683"));
         typeFollowUp(QStringLiteral("5"), QStringLiteral("10"));
-        QCOMPARE(headerLine(Table::Methods),
-                 (QStringList{"method", "person-time (person-years)", "persons to enrol",
-                              "\u00B1 error (per 1000 per year)", "relative error", "expected events",
-                              "P(no event)", "coverage"}));
+        QCOMPARE(headerLine(Table::Methods), (QStringList{"method", "person-time (person-years)", "persons to enrol",
+                                                          "\u00B1 error (per 1000 per year)", "relative error",
+                                                          "expected events", "P(no event)", "coverage"}));
         for (int m = 0; m < 3; ++m)
             QCOMPARE(h_->raw(Table::Methods, m, 1).toLongLong(), personsFor(7683, 50, 10));
         QCOMPARE(h_->cell(Table::Methods, 0, 1), QStringLiteral("1708"));
@@ -409,7 +418,8 @@ private slots:
                  (QStringList{"person-time (person-years)", "design effect", "persons"}));
         const QAbstractItemModel *scenarios = report()->model(Table::Scenarios);
         for (int row = 0; row < scenarios->rowCount(); ++row) {
-            const qint64 t = scenarios->headerData(row, Qt::Vertical, Qt::UserRole + 1).toStringList().first().toLongLong();
+            const qint64 t =
+                scenarios->headerData(row, Qt::Vertical, Qt::UserRole + 1).toStringList().first().toLongLong();
             QCOMPARE(h_->raw(Table::Scenarios, row, 0).toLongLong(), personsFor(t, 50, 10));
         }
         // A follow-up of 2.5 and no loss: ⌈7683 / 2.5⌉.
@@ -424,14 +434,30 @@ private slots:
         QTest::addColumn<QString>("loss");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("follow-up 0") << "0" << "10" << "The mean follow-up \"0\" is not a number of days above 0";
-        QTest::newRow("follow-up not a number") << "five" << "" << "The mean follow-up \"five\" is not a number";
-        QTest::newRow("follow-up with a comma") << "2,5" << "" << "The mean follow-up \"2,5\" is not a number";
-        QTest::newRow("negative follow-up") << "-5" << "" << "The mean follow-up \"-5\" is not a number";
-        QTest::newRow("loss of 100%") << "5" << "100" << "The share lost \"100\" is not a percentage from 0 to below 100";
-        QTest::newRow("negative loss") << "5" << "-3" << "The share lost \"-3\" is not a percentage";
-        QTest::newRow("loss with a sign") << "5" << "10%" << "The share lost \"10%\" is not a percentage";
-        QTest::newRow("loss without follow-up") << "" << "10" << "Give the mean follow-up per person as well";
+        QTest::newRow("follow-up 0") << "0"
+                                     << "10"
+                                     << "The mean follow-up \"0\" is not a number of days above 0";
+        QTest::newRow("follow-up not a number") << "five"
+                                                << ""
+                                                << "The mean follow-up \"five\" is not a number";
+        QTest::newRow("follow-up with a comma") << "2,5"
+                                                << ""
+                                                << "The mean follow-up \"2,5\" is not a number";
+        QTest::newRow("negative follow-up") << "-5"
+                                            << ""
+                                            << "The mean follow-up \"-5\" is not a number";
+        QTest::newRow("loss of 100%") << "5"
+                                      << "100"
+                                      << "The share lost \"100\" is not a percentage from 0 to below 100";
+        QTest::newRow("negative loss") << "5"
+                                       << "-3"
+                                       << "The share lost \"-3\" is not a percentage";
+        QTest::newRow("loss with a sign") << "5"
+                                          << "10%"
+                                          << "The share lost \"10%\" is not a percentage";
+        QTest::newRow("loss without follow-up") << ""
+                                                << "10"
+                                                << "Give the mean follow-up per person as well";
     }
 
     // Said in words, with no persons anywhere, in both modes; good input
@@ -563,20 +589,23 @@ private slots:
 
         report()->copyTable(Table::Scenarios);
         const QString copied = QGuiApplication::clipboard()->text();
-        QVERIFY(copied.startsWith(QStringLiteral("person-time (person-days)\tdesign effect\tpersons\tnormal \u00B1 error "
-                                                 "(per 10000 per day)\tscore \u00B1 error (per 10000 per day)\texact "
-                                                 "\u00B1 error (per 10000 per day)\n")));
+        QVERIFY(
+            copied.startsWith(QStringLiteral("person-time (person-days)\tdesign effect\tpersons\tnormal \u00B1 error "
+                                             "(per 10000 per day)\tscore \u00B1 error (per 10000 per day)\texact "
+                                             "\u00B1 error (per 10000 per day)\n")));
         QVERIFY(copied.contains(QStringLiteral("\n38416\t1.0\t%1\t1.000\t").arg(personsFor(38416, 50, 10))));
         report()->copyParagraph();
         QCOMPARE(QGuiApplication::clipboard()->text(), report()->paragraph());
-        QVERIFY(report()->paragraph().contains(QStringLiteral("persons are to be enrolled to observe 38416 person-days")));
+        QVERIFY(
+            report()->paragraph().contains(QStringLiteral("persons are to be enrolled to observe 38416 person-days")));
     }
 
     // The new controls are named, in the report's order, and the first Tab
     // stops after the inputs are the question's.
     void controlsAccessible()
     {
-        for (const char *name : {"modeErrorRadio", "modePersonTimeRadio", "personTimeEdit", "followUpEdit", "lossEdit"}) {
+        for (const char *name :
+             {"modeErrorRadio", "modePersonTimeRadio", "personTimeEdit", "followUpEdit", "lossEdit"}) {
             QWidget *widget = report()->findChild<QWidget *>(QString::fromLatin1(name));
             QVERIFY(widget);
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
@@ -587,8 +616,8 @@ private slots:
         choosePersonTime(QString());
         QVERIFY(QTest::qWaitForWindowActive(report()));
         child<QLabel>("inputsLine")->setFocus();
-        const QStringList order{"modePersonTimeRadio", "personTimeEdit", "levelCombo", "followUpEdit", "lossEdit",
-                                "methodsTable"};
+        const QStringList order{"modePersonTimeRadio", "personTimeEdit", "levelCombo",
+                                "followUpEdit",        "lossEdit",       "methodsTable"};
         for (const QString &name : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), name);

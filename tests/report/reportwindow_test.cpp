@@ -7,13 +7,13 @@
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
-#include <QScopeGuard>
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 using reporttest::Harness;
@@ -100,8 +100,8 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(bool, separated);
-        QWidget *control = where == "window" ? static_cast<QWidget *>(h_->form.get())
-                                             : h_->form->findChild<QWidget *>(where);
+        QWidget *control =
+            where == "window" ? static_cast<QWidget *>(h_->form.get()) : h_->form->findChild<QWidget *>(where);
         QVERIFY(control);
         QMenu *menu = openMenu(control);
         QVERIFY(menu);
@@ -172,12 +172,12 @@ private slots:
         PlanningReport *report = h_->open();
         QVERIFY(QTest::qWaitForWindowActive(report));
         // Of the question's two choices, Tab stops at the one chosen.
-        const QStringList order{"inputsLine", "modeErrorRadio", "levelCombo", "followUpEdit", "lossEdit",
-                                "methodsTable", "copyMethodsButton",
-                                "saveMethodsButton", "notes", "errorsEdit", "designEffectsEdit",
-                                "resetListsButton", "scenarioTable", "copyScenariosButton", "saveScenariosButton",
-                                "plot", "savePngButton", "savePdfButton", "paragraph", "copyParagraphButton",
-                                "closeButton", "inputsLine"};
+        const QStringList order{"inputsLine",    "modeErrorRadio",      "levelCombo",          "followUpEdit",
+                                "lossEdit",      "methodsTable",        "copyMethodsButton",   "saveMethodsButton",
+                                "notes",         "errorsEdit",          "designEffectsEdit",   "resetListsButton",
+                                "scenarioTable", "copyScenariosButton", "saveScenariosButton", "plot",
+                                "savePngButton", "savePdfButton",       "paragraph",           "copyParagraphButton",
+                                "closeButton",   "inputsLine"};
         report->findChild<QWidget *>(order.first())->setFocus();
         QCOMPARE(QApplication::focusWidget()->objectName(), order.first());
         for (qsizetype i = 1; i < order.size(); ++i) {
@@ -232,7 +232,7 @@ private slots:
         for (QWidget *widget : report->findChildren<QWidget *>()) {
             if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(report))
                 continue;
-            if (qobject_cast<QAbstractScrollArea *>(widget->parentWidget()))   // a view's own viewport
+            if (qobject_cast<QAbstractScrollArea *>(widget->parentWidget())) // a view's own viewport
                 continue;
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
             QVERIFY(iface);
@@ -296,11 +296,12 @@ private slots:
         QRect calculator(QPoint(), QSize(434, 152).grownBy(frame));
         calculator.moveCenter(available.center());
         // Help where the help viewer puts itself.
-        const QRect help = withHelp ? HelpViewer::placement(available, calculator, HelpViewer::kPreferredSize, frame)
-                                          .marginsAdded(frame)
-                                    : QRect();
-        const QRect client = PlanningReport::placement(available, calculator, QList<QRect>{help},
-                                                       PlanningReport::kPreferredSize, frame);
+        const QRect help =
+            withHelp
+                ? HelpViewer::placement(available, calculator, HelpViewer::kPreferredSize, frame).marginsAdded(frame)
+                : QRect();
+        const QRect client =
+            PlanningReport::placement(available, calculator, QList<QRect>{help}, PlanningReport::kPreferredSize, frame);
         const QRect outer = client.marginsAdded(frame);
         QVERIFY2(available.contains(outer), qPrintable(areaText(outer)));
         QVERIFY2(!outer.intersects(calculator), qPrintable(areaText(outer)));

@@ -1,21 +1,21 @@
 // Copying N, alone or with its inputs, from every context menu that offers it.
-#include "window/VornaQuistCalc.h"
 #include "platform/announcer.h"
 #include "platform/application.h"
 #include "platform/editcombobox.h"
 #include "platform/spinbutton.h"
 #include "platform/spinedit.h"
+#include "window/VornaQuistCalc.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
-#include <QSignalSpy>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -93,20 +93,35 @@ private slots:
         QTest::addColumn<QString>("unitWord");
 
         QTest::newRow("defaults, on the N box")
-            << "10000" << "day" << 0 << "edtSampleSize" << "38416"
-            << "N = 38416 person-days for 1 per 10000 per day ± 1 (95% confidence interval, design effect 1.0)" << "person-days";
+            << "10000"
+            << "day" << 0 << "edtSampleSize"
+            << "38416"
+            << "N = 38416 person-days for 1 per 10000 per day ± 1 (95% confidence interval, design effect 1.0)"
+            << "person-days";
         QTest::newRow("typed denominator stays as typed, with the N it gives")
-            << "10,000" << "day" << 0 << "cboDenominator" << "38"
-            << "N = 38 person-days for 1 per 10,000 per day ± 1 (95% confidence interval, design effect 1.0)" << "person-days";
+            << "10,000"
+            << "day" << 0 << "cboDenominator"
+            << "38"
+            << "N = 38 person-days for 1 per 10,000 per day ± 1 (95% confidence interval, design effect 1.0)"
+            << "person-days";
         QTest::newRow("week, on the window's background")
-            << "10000" << "week" << 0 << "window" << "38416"
-            << "N = 38416 person-weeks for 1 per 10000 per week ± 1 (95% confidence interval, design effect 1.0)" << "person-weeks";
+            << "10000"
+            << "week" << 0 << "window"
+            << "38416"
+            << "N = 38416 person-weeks for 1 per 10000 per week ± 1 (95% confidence interval, design effect 1.0)"
+            << "person-weeks";
         QTest::newRow("design effect 9.5, in the events edit's menu")
-            << "10000" << "month" << 17 << "spnEvents" << "364952"
-            << "N = 364952 person-months for 1 per 10000 per month ± 1 (95% confidence interval, design effect 9.5)" << "person-months";
+            << "10000"
+            << "month" << 17 << "spnEvents"
+            << "364952"
+            << "N = 364952 person-months for 1 per 10000 per month ± 1 (95% confidence interval, design effect 9.5)"
+            << "person-months";
         QTest::newRow("unit list's menu")
-            << "100000" << "year" << 0 << "cboUnitTime" << "384160"
-            << "N = 384160 person-years for 1 per 100000 per year ± 1 (95% confidence interval, design effect 1.0)" << "person-years";
+            << "100000"
+            << "year" << 0 << "cboUnitTime"
+            << "384160"
+            << "N = 384160 person-years for 1 per 100000 per year ± 1 (95% confidence interval, design effect 1.0)"
+            << "person-years";
     }
 
     void copies()
@@ -209,10 +224,11 @@ private slots:
         QTest::keyClick(form().btnHelp, Qt::Key_F10, Qt::ShiftModifier);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 4);   // the copies, a separator, the planning report
+        QCOMPARE(menu->actions().size(), 4); // the copies, a separator, the planning report
         choose(menu, kCopyWithInputs);
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("N = 38416 person-days for 1 per 10000 per day ± 1 (95% confidence interval, design effect 1.0)"));
+                 QStringLiteral(
+                     "N = 38416 person-days for 1 per 10000 per day ± 1 (95% confidence interval, design effect 1.0)"));
         QVERIFY(form().btnHelp->hasFocus());
     }
 

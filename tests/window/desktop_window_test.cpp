@@ -1,12 +1,12 @@
 // The calculator window on steps that went wrong on some desktops: leaving a
 // spin edit after a failure box, opening a list, the wheel, greyed text and
 // where the window first appears.
-#include "window/VornaQuistCalc.h"
 #include "platform/application.h"
 #include "platform/contrast.h"
 #include "platform/editcombobox.h"
 #include "platform/spinbutton.h"
 #include "platform/spinedit.h"
+#include "window/VornaQuistCalc.h"
 #include "windowfixture.h"
 
 #include <QAbstractItemView>
@@ -34,9 +34,12 @@ private slots:
     {
         QTest::addColumn<QString>("leaveBy");
         QTest::addColumn<QString>("expectedN");
-        QTest::newRow("Tab") << "tab" << "38416";
-        QTest::newRow("click on the denominator") << "denominator" << "38416";
-        QTest::newRow("click on an arrow of the events") << "arrow" << "76832";
+        QTest::newRow("Tab") << "tab"
+                             << "38416";
+        QTest::newRow("click on the denominator") << "denominator"
+                                                  << "38416";
+        QTest::newRow("click on an arrow of the events") << "arrow"
+                                                         << "76832";
     }
 
     void leavingAfterTheFailureBoxClamps()
@@ -74,10 +77,14 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("key");
-        QTest::newRow("default denominator, Enter") << "denominator" << "" << int(Qt::Key_Return);
-        QTest::newRow("typed 100000, Enter") << "denominator" << "100000" << int(Qt::Key_Return);
-        QTest::newRow("typed 100000, Escape") << "denominator" << "100000" << int(Qt::Key_Escape);
-        QTest::newRow("typed year, Enter") << "unit" << "year" << int(Qt::Key_Return);
+        QTest::newRow("default denominator, Enter") << "denominator"
+                                                    << "" << int(Qt::Key_Return);
+        QTest::newRow("typed 100000, Enter") << "denominator"
+                                             << "100000" << int(Qt::Key_Return);
+        QTest::newRow("typed 100000, Escape") << "denominator"
+                                              << "100000" << int(Qt::Key_Escape);
+        QTest::newRow("typed year, Enter") << "unit"
+                                           << "year" << int(Qt::Key_Return);
     }
 
     void openingAListLeavesTheText()
@@ -107,8 +114,8 @@ private slots:
         QTRY_VERIFY(form().spnEvents->hasFocus());
         for (EditComboBox *combo : {form().cboDenominator, form().cboUnitTime}) {
             const QPointF at = combo->rect().center();
-            QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
             QApplication::sendEvent(combo, &wheel);
         }
         QCOMPARE(form().cboDenominator->currentText(), QStringLiteral("10000"));

@@ -1,11 +1,11 @@
 // The controls draw in the described face; menus, tooltips, message boxes
 // and the default font stay the desktop's. The captions are fitted as
 // QLabel::sizeHint() would fit them.
-#include "window/VornaQuistCalc.h"
 #include "platform/application.h"
 #include "platform/editcombobox.h"
 #include "platform/spinbutton.h"
 #include "platform/spinedit.h"
+#include "window/VornaQuistCalc.h"
 #include "windowfixture.h"
 
 #include <QAbstractItemView>
@@ -72,7 +72,7 @@ std::pair<QFont, QFont> failureBoxFonts(TfrmVornaQuist &form)
         box->button(QMessageBox::Ok)->click();
     });
     poll.start(0);
-    form.cboDenominator->setEditText(QString());   // 1 / 0: the failure box
+    form.cboDenominator->setEditText(QString()); // 1 / 0: the failure box
     return fonts;
 }
 
@@ -108,12 +108,14 @@ private slots:
                                  "lblVornaQuistText", "Label1", "spnEvents", "spnError", "cboDenominator",
                                  "cboUnitTime", "edtSampleSize", "EditDesignEffect", "btnHelp"}) {
             const QString objectName = QString::fromLatin1(name);
-            QTest::newRow(name) << Control([objectName](TfrmVornaQuist &f) { return f.findChild<QWidget *>(objectName); });
+            QTest::newRow(name) << Control(
+                [objectName](TfrmVornaQuist &f) { return f.findChild<QWidget *>(objectName); });
         }
         // Made when first opened, after the form's font was set up.
         QTest::newRow("denominator list") << Control([](TfrmVornaQuist &f) { return f.cboDenominator->view(); });
         QTest::newRow("unit list") << Control([](TfrmVornaQuist &f) { return f.cboUnitTime->view(); });
-        QTest::newRow("edit of the denominator") << Control([](TfrmVornaQuist &f) { return f.cboDenominator->lineEdit(); });
+        QTest::newRow("edit of the denominator")
+            << Control([](TfrmVornaQuist &f) { return f.cboDenominator->lineEdit(); });
     }
 
     void controlsDrawInTheDescribedFace()
@@ -141,18 +143,18 @@ private slots:
         QTest::addColumn<Shown>("shown");
         QTest::addColumn<QByteArray>("desktopClass");
         QTest::newRow("default font") << Shown([](TfrmVornaQuist &) { return QFont(); }) << QByteArray();
-        QTest::newRow("application font") << Shown([](TfrmVornaQuist &) { return QApplication::font(); })
-                                          << QByteArray();
+        QTest::newRow("application font")
+            << Shown([](TfrmVornaQuist &) { return QApplication::font(); }) << QByteArray();
         QTest::newRow("tooltip") << Shown([](TfrmVornaQuist &f) { return tooltipFont(f.SpnBtnDEF); })
                                  << QByteArray("QTipLabel");
         QTest::newRow("window's menu") << Shown([](TfrmVornaQuist &f) { return contextMenuFont(&f); })
                                        << QByteArray("QMenu");
-        QTest::newRow("spin edit's menu") << Shown([](TfrmVornaQuist &f) { return contextMenuFont(f.spnEvents); })
-                                          << QByteArray("QMenu");
+        QTest::newRow("spin edit's menu")
+            << Shown([](TfrmVornaQuist &f) { return contextMenuFont(f.spnEvents); }) << QByteArray("QMenu");
         QTest::newRow("failure box") << Shown([](TfrmVornaQuist &f) { return failureBoxFonts(f).first; })
                                      << QByteArray("QMessageBox");
-        QTest::newRow("failure box text") << Shown([](TfrmVornaQuist &f) { return failureBoxFonts(f).second; })
-                                          << QByteArray("QMessageBox");
+        QTest::newRow("failure box text")
+            << Shown([](TfrmVornaQuist &f) { return failureBoxFonts(f).second; }) << QByteArray("QMessageBox");
     }
 
     void desktopFontsStay()
@@ -189,26 +191,26 @@ private slots:
         QTest::newRow("typed line break") << "per 5\nper day" << false << none;
         QTest::newRow("typed tab") << "per\t5 per day" << false << none;
         QTest::newRow("typed spaces around") << "  per 5 per day  " << false << none;
-        QTest::newRow("typed right-to-left, left-aligned") << QStringLiteral("\u05e9\u05dc\u05d5\u05dd per day") << false
-                                                           << none;
-        QTest::newRow("typed right-to-left, right-aligned") << QStringLiteral("\u05e9\u05dc\u05d5\u05dd :") << true
-                                                            << none;
+        QTest::newRow("typed right-to-left, left-aligned")
+            << QStringLiteral("\u05e9\u05dc\u05d5\u05dd per day") << false << none;
+        QTest::newRow("typed right-to-left, right-aligned")
+            << QStringLiteral("\u05e9\u05dc\u05d5\u05dd :") << true << none;
         QTest::newRow("empty") << "" << false << none;
-        QTest::newRow("mnemonic shown with a buddy") << "&Rate :" << true
-                                                     << Tweak([](QLabel *l) { l->setBuddy(l->parentWidget()); });
+        QTest::newRow("mnemonic shown with a buddy")
+            << "&Rate :" << true << Tweak([](QLabel *l) { l->setBuddy(l->parentWidget()); });
         QTest::newRow("mnemonic text without a buddy") << "&Rate :" << true << none;
         QTest::newRow("margin") << "Rate :" << true << Tweak([](QLabel *l) { l->setMargin(3); });
         QTest::newRow("indent") << "Rate :" << true << Tweak([](QLabel *l) { l->setIndent(5); });
         QTest::newRow("frame") << "Rate :" << true << Tweak([](QLabel *l) { l->setFrameStyle(QFrame::Box); });
-        QTest::newRow("contents margins") << "Rate :" << false
-                                          << Tweak([](QLabel *l) { l->setContentsMargins(1, 2, 3, 4); });
+        QTest::newRow("contents margins")
+            << "Rate :" << false << Tweak([](QLabel *l) { l->setContentsMargins(1, 2, 3, 4); });
         QTest::newRow("word wrap") << "per 1000000 per month and more" << false
                                    << Tweak([](QLabel *l) { l->setWordWrap(true); });
         QTest::newRow("selectable") << "per 10000 per day" << false
                                     << Tweak([](QLabel *l) { l->setTextInteractionFlags(Qt::TextSelectableByMouse); });
         QTest::newRow("minimum width") << "N :" << true << Tweak([](QLabel *l) { l->setMinimumWidth(40); });
-        QTest::newRow("plain text format") << "per <b>5</b> per day" << false
-                                           << Tweak([](QLabel *l) { l->setTextFormat(Qt::PlainText); });
+        QTest::newRow("plain text format")
+            << "per <b>5</b> per day" << false << Tweak([](QLabel *l) { l->setTextFormat(Qt::PlainText); });
     }
 
     void captionFittedAsSizeHintFitsIt()
@@ -226,7 +228,7 @@ private slots:
             return label;
         };
         QLabel *fitted = make();
-        const int width = make()->sizeHint().width();   // on a label of its own: no hint kept
+        const int width = make()->sizeHint().width(); // on a label of its own: no hint kept
         fitLabelToCaption(fitted);
         QCOMPARE(fitted->width(), width);
         if (right)

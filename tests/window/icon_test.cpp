@@ -21,7 +21,8 @@ private slots:
             for (int x = 0; x < 32; ++x)
                 QVERIFY2(pixels.pixel(x, y) == expected.pixel(x, y),
                          qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
-                                        .arg(x).arg(y)
+                                        .arg(x)
+                                        .arg(y)
                                         .arg(pixels.pixel(x, y), 8, 16, QLatin1Char('0'))
                                         .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'))));
     }

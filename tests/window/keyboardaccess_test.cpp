@@ -1,12 +1,12 @@
 // The window without a mouse and without sight: the design effect from the
 // keyboard, and what assistive technology is told.
-#include "window/VornaQuistCalc.h"
 #include "calc/designeffect.h"
 #include "platform/announcer.h"
 #include "platform/application.h"
 #include "platform/editcombobox.h"
 #include "platform/spinbutton.h"
 #include "platform/spinedit.h"
+#include "window/VornaQuistCalc.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -28,8 +28,8 @@ private:
 
     static Qt::Key keyNamed(const QString &name)
     {
-        static const QHash<QString, Qt::Key> keys{{"Up", Qt::Key_Up}, {"Down", Qt::Key_Down},
-                                                  {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
+        static const QHash<QString, Qt::Key> keys{
+            {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
         return keys.value(name, Qt::Key_unknown);
     }
 
@@ -51,15 +51,22 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("designEffect");
         QTest::addColumn<QString>("expectedN");
-        QTest::newRow("Alt+D alone changes nothing") << QStringList{} << "1.0" << "38416";
-        QTest::newRow("Up") << QStringList{"Up"} << "1.5" << "57624";
-        QTest::newRow("Up, Up") << QStringList{"Up", "Up"} << "2.0" << "76832";
-        QTest::newRow("Up, Up, Down") << QStringList{"Up", "Up", "Down"} << "1.5" << "57624";
-        QTest::newRow("Up, Up, Down, End") << QStringList{"Up", "Up", "Down", "End"} << "9.5" << "364952";
-        QTest::newRow("Up, Up, Down, End, Home")
-            << QStringList{"Up", "Up", "Down", "End", "Home"} << "1.0" << "38416";
-        QTest::newRow("Down at the lower bound") << QStringList{"Down"} << "1.0" << "38416";
-        QTest::newRow("End, Up at the upper bound") << QStringList{"End", "Up"} << "9.5" << "364952";
+        QTest::newRow("Alt+D alone changes nothing") << QStringList{} << "1.0"
+                                                     << "38416";
+        QTest::newRow("Up") << QStringList{"Up"} << "1.5"
+                            << "57624";
+        QTest::newRow("Up, Up") << QStringList{"Up", "Up"} << "2.0"
+                                << "76832";
+        QTest::newRow("Up, Up, Down") << QStringList{"Up", "Up", "Down"} << "1.5"
+                                      << "57624";
+        QTest::newRow("Up, Up, Down, End") << QStringList{"Up", "Up", "Down", "End"} << "9.5"
+                                           << "364952";
+        QTest::newRow("Up, Up, Down, End, Home") << QStringList{"Up", "Up", "Down", "End", "Home"} << "1.0"
+                                                 << "38416";
+        QTest::newRow("Down at the lower bound") << QStringList{"Down"} << "1.0"
+                                                 << "38416";
+        QTest::newRow("End, Up at the upper bound") << QStringList{"End", "Up"} << "9.5"
+                                                    << "364952";
     }
 
     void designEffectFromTheKeyboard()
@@ -83,14 +90,14 @@ private slots:
         QSignalSpy downs(form().SpnBtnDEF, &SpinButton::down);
         QSignalSpy results(form().edtSampleSize, &QLineEdit::textChanged);
         pressAltD();
-        QTest::keyClick(form().SpnBtnDEF, Qt::Key_Down);   // at the bound: recalculated anyway
+        QTest::keyClick(form().SpnBtnDEF, Qt::Key_Down); // at the bound: recalculated anyway
         QCOMPARE(downs.size(), 1);
         QCOMPARE(results.size(), 2);
-        QTest::keyClick(form().SpnBtnDEF, Qt::Key_End);   // seventeen steps from 1.0 to 9.5
+        QTest::keyClick(form().SpnBtnDEF, Qt::Key_End); // seventeen steps from 1.0 to 9.5
         QCOMPARE(ups.size(), 17);
         QTest::keyClick(form().SpnBtnDEF, Qt::Key_Home);
         QCOMPARE(downs.size(), 1 + 17);
-        QTest::keyClick(form().SpnBtnDEF, Qt::Key_Home);   // already there: no step
+        QTest::keyClick(form().SpnBtnDEF, Qt::Key_Home); // already there: no step
         QCOMPARE(downs.size(), 1 + 17);
     }
 
@@ -173,10 +180,13 @@ private slots:
         QTest::addColumn<double>("minimum");
         QTest::addColumn<double>("maximum");
         QTest::addColumn<double>("step");
-        QTest::newRow("events") << "spnEvents" << "Rate" << 1.0 << 1.0 << 1000.0 << 1.0;
-        QTest::newRow("error") << "spnError" << "± Error" << 1.0 << 1.0 << 500.0 << 1.0;
-        QTest::newRow("design effect") << "SpnBtnDEF" << "Design Effect" << calc::kDesignEffectMin
-                                       << calc::kDesignEffectMin << calc::kDesignEffectMax << calc::kDesignEffectStep;
+        QTest::newRow("events") << "spnEvents"
+                                << "Rate" << 1.0 << 1.0 << 1000.0 << 1.0;
+        QTest::newRow("error") << "spnError"
+                               << "± Error" << 1.0 << 1.0 << 500.0 << 1.0;
+        QTest::newRow("design effect") << "SpnBtnDEF"
+                                       << "Design Effect" << calc::kDesignEffectMin << calc::kDesignEffectMin
+                                       << calc::kDesignEffectMax << calc::kDesignEffectStep;
     }
 
     void spinControlsAreSpinButtonsToAssistiveTechnology()
@@ -237,7 +247,7 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QString, announcement);
         Announcer *announcer = form().announcer();
-        QVERIFY(!announcer->isPending());   // nothing at start-up
+        QVERIFY(!announcer->isPending()); // nothing at start-up
         QVERIFY(announcer->isHidden());
         QSignalSpy announced(announcer, &Announcer::announced);
         for (const QString &key : keys)
@@ -266,7 +276,7 @@ private slots:
     {
         Announcer *announcer = form().announcer();
         QSignalSpy announced(announcer, &Announcer::announced);
-        QTest::keyClick(form().spnEvents, Qt::Key_Up);   // N 76832 waits to be announced
+        QTest::keyClick(form().spnEvents, Qt::Key_Up); // N 76832 waits to be announced
         QVERIFY(announcer->isPending());
         form().cboDenominator->setEditText(QString());
         expectOneFailure(kDivisionByZero);

@@ -36,8 +36,7 @@ private:
             if (!box || !box->isVisible() || handled_.contains(box))
                 continue;
             handled_.append(box);
-            seen_.push_back({box->text(), box->windowTitle(), box->icon(),
-                             static_cast<int>(box->buttons().size())});
+            seen_.push_back({box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size())});
             if (QAbstractButton *ok = box->button(QMessageBox::Ok))
                 ok->click();
             else

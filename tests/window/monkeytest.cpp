@@ -3,12 +3,12 @@
 // the controls show, or empty with exactly one message box for that event.
 //   VORNAQUIST_MONKEY_SEED=<n>    replay a run (the seed is printed)
 //   VORNAQUIST_MONKEY_EVENTS=<n>  how many events (default 3000)
-#include "window/VornaQuistCalc.h"
-#include "platform/application.h"
 #include "calc/samplesize.h"
+#include "platform/application.h"
 #include "platform/editcombobox.h"
 #include "platform/spinbutton.h"
 #include "platform/spinedit.h"
+#include "window/VornaQuistCalc.h"
 #include "windowfixture.h"
 
 #include <QClipboard>
@@ -48,9 +48,8 @@ private:
 
     QList<QToolButton *> arrows()
     {
-        return {form().spnEvents->upArrow(), form().spnEvents->downArrow(),
-                form().spnError->upArrow(), form().spnError->downArrow(),
-                form().SpnBtnDEF->upHalf(), form().SpnBtnDEF->downHalf()};
+        return {form().spnEvents->upArrow(),  form().spnEvents->downArrow(), form().spnError->upArrow(),
+                form().spnError->downArrow(), form().SpnBtnDEF->upHalf(),    form().SpnBtnDEF->downHalf()};
     }
 
     QWidget *focusTarget()
@@ -85,7 +84,7 @@ private:
         }
         if (kind < 60) {
             static const Qt::Key keys[] = {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Home, Qt::Key_End,
-                                           Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+                                           Qt::Key_Left,   Qt::Key_Right,     Qt::Key_Up,   Qt::Key_Down};
             const Qt::Key key = keys[pick(8)];
             const Qt::KeyboardModifiers modifiers = pick(5) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
             QTest::keyClick(focusTarget(), key, modifiers);
@@ -147,17 +146,17 @@ private:
         try {
             const QByteArray d = denominator.toUtf8();
             const QByteArray e = form().EditDesignEffect->text().toUtf8();
-            expected = calc::sampleSize(form().spnEvents->value(), form().spnError->value(),
-                                        std::string_view(d.constData(), d.size()),
-                                        std::string_view(e.constData(), e.size()));
+            expected =
+                calc::sampleSize(form().spnEvents->value(), form().spnError->value(),
+                                 std::string_view(d.constData(), d.size()), std::string_view(e.constData(), e.size()));
         } catch (const calc::FloatingPointError &error) {
             failure = QString::fromUtf8(error.what()) + '.';
         }
         const qsizetype reported = qsizetype(boxes().seen().size()) - boxesBefore;
         const qsizetype ran = recalculations() - recalculationsBefore;
         const QString n = form().edtSampleSize->text();
-        const QString context = QString("after %1: N '%2', %3 recalculations, %4 message boxes")
-                                    .arg(what, n).arg(ran).arg(reported);
+        const QString context =
+            QString("after %1: N '%2', %3 recalculations, %4 message boxes").arg(what, n).arg(ran).arg(reported);
         if (expected) {
             QVERIFY2(n == QString::number(*expected), qPrintable(context + ", core " + QString::number(*expected)));
         } else {

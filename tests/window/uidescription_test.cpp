@@ -59,10 +59,10 @@ private slots:
         QTest::newRow("denominator") << Action([](auto &ui) { ui.cboDenominator->setEditText("5"); })
                                      << "cboDenominatorChange";
         QTest::newRow("unit") << Action([](auto &ui) { ui.cboUnitTime->setEditText("week"); }) << "cboUnitTimeChange";
-        QTest::newRow("design effect up") << Action([](auto &ui) { ui.SpnBtnDEF->upHalf()->click(); })
-                                          << "SpnBtnDEFUpClick";
-        QTest::newRow("design effect down") << Action([](auto &ui) { ui.SpnBtnDEF->downHalf()->click(); })
-                                            << "SpnBtnDEFDownClick";
+        QTest::newRow("design effect up")
+            << Action([](auto &ui) { ui.SpnBtnDEF->upHalf()->click(); }) << "SpnBtnDEFUpClick";
+        QTest::newRow("design effect down")
+            << Action([](auto &ui) { ui.SpnBtnDEF->downHalf()->click(); }) << "SpnBtnDEFDownClick";
         QTest::newRow("help") << Action([](auto &ui) { ui.btnHelp->click(); }) << "btnHelpClick";
     }
 

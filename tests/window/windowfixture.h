@@ -2,10 +2,10 @@
 // The calculator window as the window tests drive it: a fresh form, shown
 // and active, the message boxes it raises recorded and closed, and the
 // steps of a user that more than one test takes.
-#include "window/VornaQuistCalc.h"
+#include "messageboxwatcher.h"
 #include "platform/application.h"
 #include "platform/editcombobox.h"
-#include "messageboxwatcher.h"
+#include "window/VornaQuistCalc.h"
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
@@ -130,10 +130,10 @@ private:
 } // namespace windowtest
 
 // The test's main(): the application first, as the program makes it.
-#define VORNAQUIST_WINDOW_TEST_MAIN(TestClass)                                                     \
-    int main(int argc, char *argv[])                                                                \
-    {                                                                                               \
-        Application app(argc, argv);                                                                \
-        TestClass test;                                                                             \
-        return QTest::qExec(&test, argc, argv);                                                     \
+#define VORNAQUIST_WINDOW_TEST_MAIN(TestClass)                                                                         \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        Application app(argc, argv);                                                                                   \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -1,9 +1,9 @@
 // The calculator window driven as a user would, with QTest events.
-#include "window/VornaQuistCalc.h"
 #include "platform/application.h"
 #include "platform/editcombobox.h"
 #include "platform/spinbutton.h"
 #include "platform/spinedit.h"
+#include "window/VornaQuistCalc.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -14,8 +14,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include <algorithm>
@@ -123,9 +123,9 @@ private slots:
                 if (c.alpha() == 255) {
                     QCOMPARE(c, QColor(Qt::black));
                     ++black;
-                    QVERIFY(std::abs(x - 4) <= blackPerRow[y] / 2);   // centred
+                    QVERIFY(std::abs(x - 4) <= blackPerRow[y] / 2); // centred
                 } else {
-                    QCOMPARE(c.alpha(), 0);   // a '.' of the rows
+                    QCOMPARE(c.alpha(), 0); // a '.' of the rows
                 }
             }
             QCOMPARE(black, blackPerRow[y]);
@@ -147,11 +147,16 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
-        QTest::newRow("event count") << "spnEvents" << "Rate";
-        QTest::newRow("error") << "spnError" << "± Error";
-        QTest::newRow("design effect") << "EditDesignEffect" << "Design Effect";
-        QTest::newRow("result") << "edtSampleSize" << "N";
-        QTest::newRow("help") << "btnHelp" << "Help";
+        QTest::newRow("event count") << "spnEvents"
+                                     << "Rate";
+        QTest::newRow("error") << "spnError"
+                               << "± Error";
+        QTest::newRow("design effect") << "EditDesignEffect"
+                                       << "Design Effect";
+        QTest::newRow("result") << "edtSampleSize"
+                                << "N";
+        QTest::newRow("help") << "btnHelp"
+                              << "Help";
     }
 
     void accessibleNames()
@@ -168,8 +173,8 @@ private slots:
     void comboBoxesAreLabelledByTheirLabels()
     {
         // On Linux a combo box's name is its text; the label is a relation.
-        for (auto [combo, label] : {std::pair{form().cboDenominator, form().lblPer01},
-                                    std::pair{form().cboUnitTime, form().lblPer02}}) {
+        for (auto [combo, label] :
+             {std::pair{form().cboDenominator, form().lblPer01}, std::pair{form().cboUnitTime, form().lblPer02}}) {
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(combo);
             const auto relations = accessible->relations(QAccessible::Label);
             QCOMPARE(relations.size(), 1);
@@ -194,10 +199,26 @@ private slots:
         QTest::addColumn<QString>("rateCaption");
         QTest::addColumn<QString>("unitCaption");
         QTest::addColumn<QString>("n");
-        QTest::newRow("100000 per day") << "100000" << "day" << "per 100000 per day" << "person-days" << "384160";
-        QTest::newRow("week leaves N") << "10000" << "week" << "per 10000 per week" << "person-weeks" << "38416";
-        QTest::newRow("1000 per month") << "1000" << "month" << "per 1000 per month" << "person-months" << "3842";
-        QTest::newRow("1000000 per year") << "1000000" << "year" << "per 1000000 per year" << "person-years" << "3841600";
+        QTest::newRow("100000 per day") << "100000"
+                                        << "day"
+                                        << "per 100000 per day"
+                                        << "person-days"
+                                        << "384160";
+        QTest::newRow("week leaves N") << "10000"
+                                       << "week"
+                                       << "per 10000 per week"
+                                       << "person-weeks"
+                                       << "38416";
+        QTest::newRow("1000 per month") << "1000"
+                                        << "month"
+                                        << "per 1000 per month"
+                                        << "person-months"
+                                        << "3842";
+        QTest::newRow("1000000 per year") << "1000000"
+                                          << "year"
+                                          << "per 1000000 per year"
+                                          << "person-years"
+                                          << "3841600";
     }
 
     void listPicks()
@@ -224,7 +245,7 @@ private slots:
         QLineEdit *edit = form().cboDenominator->lineEdit();
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_End);
-        QTest::keyClick(edit, Qt::Key_Backspace);   // "1000"
+        QTest::keyClick(edit, Qt::Key_Backspace); // "1000"
         QCOMPARE(n(), QStringLiteral("3842"));
         QCOMPARE(form().lblRateText->text(), QStringLiteral("per 1000 per day"));
         for (int i = 0; i < 3; ++i)
@@ -232,7 +253,7 @@ private slots:
         QCOMPARE(n(), QStringLiteral("4"));
         QVERIFY(boxes().seen().empty());
 
-        QTest::keyClick(edit, Qt::Key_Backspace);   // empty: 1 / 0
+        QTest::keyClick(edit, Qt::Key_Backspace); // empty: 1 / 0
         expectOneFailure(kDivisionByZero);
         QCOMPARE(n(), QString());
         QCOMPARE(form().lblRateText->text(), QStringLiteral("per  per day"));
@@ -250,10 +271,26 @@ private slots:
         QTest::addColumn<QString>("rateCaption");
         QTest::addColumn<QString>("unitCaption");
         QTest::addColumn<QString>("n");
-        QTest::newRow("comma stops the number") << "10,000" << "day" << "per 10,000 per day" << "person-days" << "38";
-        QTest::newRow("negative") << "-1000" << "day" << "per -1000 per day" << "person-days" << "-3842";
-        QTest::newRow("unit kept as typed") << "10000" << "days" << "per 10000 per days" << "person-dayss" << "38416";
-        QTest::newRow("non-ASCII unit") << "10000" << "año" << "per 10000 per año" << "person-años" << "38416";
+        QTest::newRow("comma stops the number") << "10,000"
+                                                << "day"
+                                                << "per 10,000 per day"
+                                                << "person-days"
+                                                << "38";
+        QTest::newRow("negative") << "-1000"
+                                  << "day"
+                                  << "per -1000 per day"
+                                  << "person-days"
+                                  << "-3842";
+        QTest::newRow("unit kept as typed") << "10000"
+                                            << "days"
+                                            << "per 10000 per days"
+                                            << "person-dayss"
+                                            << "38416";
+        QTest::newRow("non-ASCII unit") << "10000"
+                                        << "año"
+                                        << "per 10000 per año"
+                                        << "person-años"
+                                        << "38416";
     }
 
     void typedTextsAreReadAsTheCoreReadsThem()
@@ -263,7 +300,8 @@ private slots:
         QFETCH(QString, rateCaption);
         QFETCH(QString, unitCaption);
         QFETCH(QString, n);
-        for (auto [combo, text] : {std::pair{form().cboDenominator, denominator}, std::pair{form().cboUnitTime, unit}}) {
+        for (auto [combo, text] :
+             {std::pair{form().cboDenominator, denominator}, std::pair{form().cboUnitTime, unit}}) {
             QLineEdit *edit = combo->lineEdit();
             edit->setFocus();
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -296,17 +334,50 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("fires");
-        QTest::newRow("events up arrow") << "spnEvents" << "1" << "up arrow" << "2" << true;
-        QTest::newRow("events Up key") << "spnEvents" << "7" << "Up key" << "8" << true;
-        QTest::newRow("events Down key") << "spnEvents" << "7" << "Down key" << "6" << true;
-        QTest::newRow("events down at minimum") << "spnEvents" << "1" << "down arrow" << "1" << false;
-        QTest::newRow("events up at maximum") << "spnEvents" << "1000" << "up arrow" << "1000" << false;
-        QTest::newRow("error up at maximum") << "spnError" << "500" << "up arrow" << "500" << false;
-        QTest::newRow("error Up key at maximum") << "spnError" << "500" << "Up key" << "500" << false;
-        QTest::newRow("error down from maximum") << "spnError" << "500" << "down arrow" << "499" << true;
-        QTest::newRow("up from 00 reads 0") << "spnError" << "00" << "up arrow" << "1" << true;
-        QTest::newRow("up from empty reads minimum") << "spnError" << "" << "up arrow" << "2" << true;
-        QTest::newRow("down from 000 clamps") << "spnEvents" << "000" << "down arrow" << "1" << true;
+        QTest::newRow("events up arrow") << "spnEvents"
+                                         << "1"
+                                         << "up arrow"
+                                         << "2" << true;
+        QTest::newRow("events Up key") << "spnEvents"
+                                       << "7"
+                                       << "Up key"
+                                       << "8" << true;
+        QTest::newRow("events Down key") << "spnEvents"
+                                         << "7"
+                                         << "Down key"
+                                         << "6" << true;
+        QTest::newRow("events down at minimum") << "spnEvents"
+                                                << "1"
+                                                << "down arrow"
+                                                << "1" << false;
+        QTest::newRow("events up at maximum") << "spnEvents"
+                                              << "1000"
+                                              << "up arrow"
+                                              << "1000" << false;
+        QTest::newRow("error up at maximum") << "spnError"
+                                             << "500"
+                                             << "up arrow"
+                                             << "500" << false;
+        QTest::newRow("error Up key at maximum") << "spnError"
+                                                 << "500"
+                                                 << "Up key"
+                                                 << "500" << false;
+        QTest::newRow("error down from maximum") << "spnError"
+                                                 << "500"
+                                                 << "down arrow"
+                                                 << "499" << true;
+        QTest::newRow("up from 00 reads 0") << "spnError"
+                                            << "00"
+                                            << "up arrow"
+                                            << "1" << true;
+        QTest::newRow("up from empty reads minimum") << "spnError"
+                                                     << ""
+                                                     << "up arrow"
+                                                     << "2" << true;
+        QTest::newRow("down from 000 clamps") << "spnEvents"
+                                              << "000"
+                                              << "down arrow"
+                                              << "1" << true;
     }
 
     void spinEditStepping()
@@ -318,7 +389,7 @@ private slots:
         QFETCH(bool, fires);
         auto *spin = form().findChild<SpinEdit *>(control);
         spin->setText(start);
-        boxes().clear();   // "00" and "" can fail on the way
+        boxes().clear(); // "00" and "" can fail on the way
         QSignalSpy changes(spin, &SpinEdit::changed);
         QSignalSpy results(form().edtSampleSize, &QLineEdit::textChanged);
         spin->setFocus();
@@ -384,7 +455,7 @@ private slots:
     {
         SpinEdit *spin = form().spnError;
         spin->setText(QStringLiteral("100"));
-        QCOMPARE(n(), QStringLiteral("4"));   // 38416 / 100^2 = 3.84
+        QCOMPARE(n(), QStringLiteral("4")); // 38416 / 100^2 = 3.84
         spin->setFocus();
         QTest::keyClick(spin, Qt::Key_Home);
         QTest::keyClick(spin, Qt::Key_Delete);
@@ -406,7 +477,7 @@ private slots:
         spin->selectAll();
         QTest::keyClick(spin, Qt::Key_Delete);
         QCOMPARE(spin->text(), QString());
-        QCOMPARE(spin->value(), 1);   // reads as the minimum
+        QCOMPARE(spin->value(), 1); // reads as the minimum
         QCOMPARE(n(), QStringLiteral("38416"));
         QTest::keyClick(spin, Qt::Key_Tab);
         QCOMPARE(spin->text(), QString());
@@ -426,7 +497,7 @@ private slots:
         SpinButton *spin = form().SpnBtnDEF;
         QSignalSpy results(form().edtSampleSize, &QLineEdit::textChanged);
 
-        clickArrow(spin->downHalf());   // at the lower bound: same text, recalculated anyway
+        clickArrow(spin->downHalf()); // at the lower bound: same text, recalculated anyway
         QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("1.0"));
         QCOMPARE(results.size(), 2);
         QCOMPARE(n(), QStringLiteral("38416"));
@@ -439,7 +510,7 @@ private slots:
         QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("9.5"));
         QCOMPARE(n(), QStringLiteral("364952"));
         results.clear();
-        clickArrow(spin->upHalf());   // at the upper bound: recalculated anyway
+        clickArrow(spin->upHalf()); // at the upper bound: recalculated anyway
         QCOMPARE(results.size(), 2);
         clickArrow(spin->downHalf());
         QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("9.0"));
@@ -460,8 +531,7 @@ private slots:
     void designEffectIsMouseOnly()
     {
         form().spnEvents->setFocus();
-        const QList<QWidget *> expected{form().spnError, form().cboDenominator,
-                                        form().cboUnitTime, form().btnHelp,
+        const QList<QWidget *> expected{form().spnError, form().cboDenominator, form().cboUnitTime, form().btnHelp,
                                         form().spnEvents};
         for (QWidget *next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -478,7 +548,7 @@ private slots:
         form().cboDenominator->lineEdit()->setFocus();
         QTest::keyClick(form().cboDenominator->lineEdit(), Qt::Key_Return);
         QVERIFY(form().isVisible());
-        QCOMPARE(Application::instance()->helpViewer(), nullptr);   // Enter is no click on Help
+        QCOMPARE(Application::instance()->helpViewer(), nullptr); // Enter is no click on Help
     }
 
     void enterPressesTheFocusedHelpButton()
@@ -497,7 +567,7 @@ private slots:
     {
         QToolButton *up = form().spnEvents->upArrow();
         QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
-        QTest::qWait(1000);   // one at 400 ms, then every 100 ms: about 7
+        QTest::qWait(1000); // one at 400 ms, then every 100 ms: about 7
         QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
         const int value = form().spnEvents->value();
         // At least the click at 400 ms and the one on release; loose bounds for
@@ -531,7 +601,7 @@ private slots:
         QToolButton *up = form().SpnBtnDEF->upHalf();
         QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
         QTRY_COMPARE_WITH_TIMEOUT(boxes().seen().size(), std::size_t{1}, 2000);
-        QTest::qWait(600);   // no further clicks, no further boxes
+        QTest::qWait(600); // no further clicks, no further boxes
         QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
         expectOneFailure(kDivisionByZero);
         QCOMPARE(form().EditDesignEffect->text(), QStringLiteral("1.5"));
@@ -543,10 +613,14 @@ private slots:
         // absolute on every system.
         QTest::addColumn<QString>("exe");
         QTest::addColumn<QString>("helpFile");
-        QTest::newRow("shipped name") << "opt/Tools/VornaQuist.exe" << "opt/Tools/VornaQuist.hlp";
-        QTest::newRow("renamed") << "opt/Tools/VQ.exe" << "opt/Tools/VornaQuist.hlp";
-        QTest::newRow("short path") << "VQ" << "VornaQuist.hlp";
-        QTest::newRow("installed") << "usr/lib/vornaquist/VornaQuist" << "usr/lib/vornaquist/VornaQuist.hlp";
+        QTest::newRow("shipped name") << "opt/Tools/VornaQuist.exe"
+                                      << "opt/Tools/VornaQuist.hlp";
+        QTest::newRow("renamed") << "opt/Tools/VQ.exe"
+                                 << "opt/Tools/VornaQuist.hlp";
+        QTest::newRow("short path") << "VQ"
+                                    << "VornaQuist.hlp";
+        QTest::newRow("installed") << "usr/lib/vornaquist/VornaQuist"
+                                   << "usr/lib/vornaquist/VornaQuist.hlp";
     }
 
     void helpFileLiesBesideTheExecutable()
@@ -570,7 +644,7 @@ private slots:
         QVERIFY(viewer->isWindow());
         QVERIFY(!viewer->isModal());
         QVERIFY(viewer->hasDocument());
-        QCOMPARE(viewer->source().fragment(), QString());   // the contents page
+        QCOMPARE(viewer->source().fragment(), QString()); // the contents page
 
         // The calculator still takes input while help is open.
         form().spnEvents->setFocus();
@@ -604,7 +678,7 @@ private slots:
         QVERIFY(!viewer->hasDocument());
         QVERIFY(viewer->findChild<QTextBrowser *>()->toPlainText().contains(
             QDir::toNativeSeparators(QStringLiteral("/nonexistent/VornaQuist.hlp"))));
-        QCOMPARE(n(), QStringLiteral("38416"));   // the calculator carries on
+        QCOMPARE(n(), QStringLiteral("38416")); // the calculator carries on
         viewer->close();
     }
 };
