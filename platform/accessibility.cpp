@@ -384,9 +384,8 @@ public:
     QAccessibleInterface *childAt(int x, int y) const override
     {
         refresh();
-        for (size_t i = 0; i < ids_.size(); ++i)
-            if (QAccessibleInterface *part = QAccessible::accessibleInterface(ids_[i]);
-                part && part->rect().contains(x, y))
+        for (const QAccessible::Id id : ids_)
+            if (QAccessibleInterface *part = QAccessible::accessibleInterface(id); part && part->rect().contains(x, y))
                 return part;
         return nullptr;
     }
