@@ -124,16 +124,21 @@ QString listText(const QStringList &values)
     return values.join(QStringLiteral(", "));
 }
 
-Errors readErrors(const QString &text)
+namespace {
+
+// The entries that are whole numbers from 1 to most, each once, ascending,
+// at most kMostValues of them; the rest refused as typed.
+template <class Result>
+Result readWholeNumbers(const QString &text, const QRegularExpression &digits, std::int64_t most)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    Errors result;
+    using Value = typename decltype(Result::values)::value_type;
+    Result result;
     for (const QString &entry : entries(text)) {
-        const int value = digits.match(entry).hasMatch() ? entry.toInt() : 0;
-        if (value < 1 || value > calc::kPlanErrorMax)
+        const std::int64_t value = digits.match(entry).hasMatch() ? entry.toLongLong() : 0;
+        if (value < 1 || value > most)
             result.refused << entry;
-        else if (!result.values.contains(value))
-            result.values << value;
+        else if (!result.values.contains(Value(value)))
+            result.values << Value(value);
     }
     std::sort(result.values.begin(), result.values.end());
     if (result.values.size() > kMostValues) {
@@ -143,23 +148,18 @@ Errors readErrors(const QString &text)
     return result;
 }
 
+} // namespace
+
+Errors readErrors(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    return readWholeNumbers<Errors>(text, digits, calc::kPlanErrorMax);
+}
+
 PersonTimes readPersonTimes(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,16}$"));
-    PersonTimes result;
-    for (const QString &entry : entries(text)) {
-        const std::int64_t value = digits.match(entry).hasMatch() ? entry.toLongLong() : 0;
-        if (value < 1 || value > calc::kPersonTimeMax)
-            result.refused << entry;
-        else if (!result.values.contains(value))
-            result.values << value;
-    }
-    std::sort(result.values.begin(), result.values.end());
-    if (result.values.size() > kMostValues) {
-        result.values.resize(kMostValues);
-        result.cut = true;
-    }
-    return result;
+    return readWholeNumbers<PersonTimes>(text, digits, calc::kPersonTimeMax);
 }
 
 DesignEffects readDesignEffects(const QString &text)

@@ -15,12 +15,7 @@ from html.parser import HTMLParser
 
 import pyatspi
 
-from spinsteps_test import application, find, focused, pump, start_in_rate
-
-CONTROL = 1 << 2   # X's ControlMask
-KEYS = {"Down": 0xff54, "Up": 0xff52, "Tab": 0xff09, "Return": 0xff0d, "Home": 0xff50, "End": 0xff57,
-        "Escape": 0xff1b, "f": 0x66}
-SHIFT = 1 << 0
+from spinsteps_test import CONTROL, SHIFT, application, events, find, focused, press, pump, record, start_in_rate, walk
 
 
 class HelpFile(HTMLParser):
@@ -62,32 +57,6 @@ class HelpFile(HTMLParser):
             self._heading += data
         if self._link is not None:
             self._link += data
-
-
-events = []
-
-
-def record(event):
-    try:
-        events.append((event.type, event.source.getRole(), event.source.name, event.detail1))
-    except Exception:   # the object may be gone by now
-        pass
-
-
-def press(key, modifiers=0):
-    if modifiers:
-        pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_LOCKMODIFIERS)
-    pyatspi.Registry.generateKeyboardEvent(KEYS[key], None, pyatspi.KEY_SYM)
-    if modifiers:
-        pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_UNLOCKMODIFIERS)
-
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
 
 
 def focus_moves():

@@ -10,33 +10,13 @@ from fractions import Fraction
 
 import pyatspi
 
-from spinsteps_test import application, pump, start_in_rate
-
-SHIFT = 1 << 0
-KEYS = {"Tab": 0xff09, "F10": 0xffc7, "Menu": 0xff67, "Escape": 0xff1b, "Return": 0xff0d}
-
-events = []
-
-
-def record(event):
-    try:
-        events.append((event.type, event.source.getRole(), event.source.name, event.detail1))
-    except Exception:   # the object may be gone by now
-        pass
-
-
-def press(key, modifiers=0):
-    if modifiers:
-        pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_LOCKMODIFIERS)
-    pyatspi.Registry.generateKeyboardEvent(KEYS[key], None, pyatspi.KEY_SYM)
-    if modifiers:
-        pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_UNLOCKMODIFIERS)
+from spinsteps_test import SHIFT, application, events, press, pump, record, start_in_rate
 
 
 def heard():
     """What a reader is told, in order: notifications shown and focus moves."""
     said = []
-    for kind, role, name, detail in events:
+    for kind, role, name, detail, _ in events:
         if kind == "object:state-changed:showing" and role == pyatspi.ROLE_NOTIFICATION and detail == 1:
             said.append(("notification", name))
         elif kind == "object:state-changed:focused" and detail == 1:

@@ -11,27 +11,7 @@ from fractions import Fraction
 
 import pyatspi
 
-from spinsteps_test import application, find, focused, pump, start_in_rate
-
-CONTROL = 1 << 2   # X's ControlMask
-MOD1 = 1 << 3      # Alt
-KEYS = {"r": 0x72, "n": 0x6e, "Down": 0xff54}
-
-
-def press(key, modifiers=0):
-    if modifiers:
-        pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_LOCKMODIFIERS)
-    pyatspi.Registry.generateKeyboardEvent(KEYS[key], None, pyatspi.KEY_SYM)
-    if modifiers:
-        pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_UNLOCKMODIFIERS)
-
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
+from spinsteps_test import CONTROL, MOD1, application, find, focused, press, pump, start_in_rate, walk
 
 
 def main():

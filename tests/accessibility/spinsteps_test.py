@@ -59,11 +59,30 @@ def focused(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
 
 
-KEYSYMS = {"Up": 0xff52, "Down": 0xff54, "Tab": 0xff09}
+KEYSYMS = {"Up": 0xff52, "Down": 0xff54, "Tab": 0xff09, "Return": 0xff0d, "Home": 0xff50, "End": 0xff57,
+           "Escape": 0xff1b, "F10": 0xffc7, "Menu": 0xff67, "f": 0x66, "n": 0x6e, "r": 0x72}
+# X's modifier masks
+SHIFT = 1 << 0
+CONTROL = 1 << 2
+MOD1 = 1 << 3   # Alt
 
 
-def press(key):
+def press(key, modifiers=0):
+    """Presses the key, with the modifiers held (X masks) when given."""
+    if modifiers:
+        pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_LOCKMODIFIERS)
     pyatspi.Registry.generateKeyboardEvent(KEYSYMS[key], None, pyatspi.KEY_SYM)
+    if modifiers:
+        pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_UNLOCKMODIFIERS)
+
+
+def walk(node):
+    """The node and every node below it, depth first."""
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
 
 
 def start_in_rate(app):

@@ -34,29 +34,15 @@ QString readFile(const QString &path, bool *hadMark = nullptr)
 
 } // namespace
 
-class ReportExportTest : public QObject
+class ReportExportTest : public reporttest::OpenReportTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Harness> h_;
     QTemporaryDir dir_;
 
-    PlanningReport *report() const { return h_->report(); }
-
 private slots:
-    void init()
-    {
-        QVERIFY(dir_.isValid());
-        h_ = std::make_unique<Harness>();
-        QVERIFY(h_->open());
-    }
-
-    void cleanup()
-    {
-        QVERIFY2(h_->boxes->seen().empty(), "an unexpected message box was shown");
-        h_.reset();
-    }
+    void initTestCase() { QVERIFY(dir_.isValid()); }
 
     // The worked example as the table shows it, copied by the button and by
     // Ctrl+C in the table.

@@ -2,6 +2,7 @@
 // examples, an input checked against independent formulas, the failure
 // state and its recovery, every kind of input, the level and the inputs line.
 #include "reportharness.h"
+#include "windowfixture.h"
 
 #include "platform/application.h"
 
@@ -89,23 +90,11 @@ struct Reference {
 
 } // namespace
 
-class ReportFiguresTest : public QObject
+class ReportFiguresTest : public reporttest::OpenReportTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Harness> h_;
-
-    PlanningReport *report() const { return h_->report(); }
-    template <typename T>
-    T *child(const char *name) const
-    {
-        T *widget = report()->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no %s in the report", name);
-        return widget;
-    }
-
     // Everything the report shows for a plan, as one text: nothing of it
     // may stay while there is no plan.
     QString figuresShown() const
@@ -131,29 +120,7 @@ private:
         QVERIFY(figuresShown().trimmed().isEmpty());
     }
 
-    void pickItem(EditComboBox *combo, const QString &item)
-    {
-        combo->showPopup();
-        auto *view = combo->view();
-        const QModelIndex index = view->model()->index(combo->findText(item), 0);
-        QVERIFY(index.isValid());
-        view->setCurrentIndex(index);
-        QTest::keyClick(view, Qt::Key_Return);
-        QTRY_VERIFY(!view->isVisible());
-    }
-
 private slots:
-    void init()
-    {
-        h_ = std::make_unique<Harness>();
-        QVERIFY(h_->open());
-    }
-
-    void cleanup()
-    {
-        QVERIFY2(h_->boxes->seen().empty(), "an unexpected message box was shown");
-        h_.reset();
-    }
 
     void workedExamples_data()
     {
@@ -410,14 +377,14 @@ private slots:
         } else if (input == "error arrow") {
             QTest::mouseClick(h_->form->spnError->upArrow(), Qt::LeftButton);
         } else if (input == "denominator list") {
-            pickItem(h_->form->cboDenominator, QStringLiteral("100000"));
+            windowtest::pickItem(h_->form->cboDenominator, QStringLiteral("100000"));
         } else if (input == "denominator typed") {
             QLineEdit *edit = h_->form->cboDenominator->lineEdit();
             edit->setFocus();
             QTest::keyClick(edit, Qt::Key_End);
             QTest::keyClick(edit, Qt::Key_Backspace);
         } else if (input == "unit list") {
-            pickItem(h_->form->cboUnitTime, QStringLiteral("week"));
+            windowtest::pickItem(h_->form->cboUnitTime, QStringLiteral("week"));
         } else if (input == "design effect up") {
             QTest::mouseClick(h_->form->SpnBtnDEF->upHalf(), Qt::LeftButton);
         } else {

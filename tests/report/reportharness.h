@@ -170,8 +170,48 @@ public:
         settle();
     }
 
+    // The report's child of that object name; a missing one ends the test.
+    template <typename T>
+    T *child(const char *name) const
+    {
+        T *widget = report()->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no %s in the report", name);
+        return widget;
+    }
+
     std::unique_ptr<MessageBoxWatcher> boxes;
     std::unique_ptr<TfrmVornaQuist> form;
+};
+
+// A test of the open report: each test function meets a new calculator
+// with its report open, and must leave no message box behind.
+class OpenReportTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<Harness> h_;
+
+    PlanningReport *report() const { return h_->report(); }
+    template <typename T>
+    T *child(const char *name) const
+    {
+        return h_->child<T>(name);
+    }
+
+protected slots:
+    void init()
+    {
+        h_ = std::make_unique<Harness>();
+        QVERIFY(h_->open());
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(h_->boxes->seen().empty(), "an unexpected message box was shown");
+        h_.reset();
+    }
 };
 
 } // namespace reporttest

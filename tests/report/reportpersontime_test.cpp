@@ -111,23 +111,11 @@ bool near(double a, double b, double relative = 1e-9)
 
 } // namespace
 
-class ReportPersonTimeTest : public QObject
+class ReportPersonTimeTest : public reporttest::OpenReportTest
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Harness> h_;
-
-    PlanningReport *report() const { return h_->report(); }
-    template <typename T>
-    T *child(const char *name) const
-    {
-        T *widget = report()->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no %s in the report", name);
-        return widget;
-    }
-
     // The methods table's column whose header (on one line) is `name`; -1 if none.
     int column(Table which, const QString &name) const
     {
@@ -211,17 +199,6 @@ private:
     int events_ = 1;
 
 private slots:
-    void init()
-    {
-        h_ = std::make_unique<Harness>();
-        QVERIFY(h_->open());
-    }
-
-    void cleanup()
-    {
-        QVERIFY2(h_->boxes->seen().empty(), "an unexpected message box was shown");
-        h_.reset();
-    }
 
     void personTimeFigures_data()
     {

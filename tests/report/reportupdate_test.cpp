@@ -12,36 +12,11 @@
 using reporttest::Harness;
 using Table = PlanningReport::Table;
 
-class ReportUpdateTest : public QObject
+class ReportUpdateTest : public reporttest::OpenReportTest
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<Harness> h_;
-
-    PlanningReport *report() const { return h_->report(); }
-    template <typename T>
-    T *child(const char *name) const
-    {
-        T *widget = report()->findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no %s in the report", name);
-        return widget;
-    }
-
 private slots:
-    void init()
-    {
-        h_ = std::make_unique<Harness>();
-        h_->open();
-    }
-
-    void cleanup()
-    {
-        QVERIFY2(h_->boxes->seen().empty(), "an unexpected message box was shown");
-        h_.reset();
-    }
-
     // N at 95% is 1.96² · 10000 person-days per event per 10000 at ± 1.
     void tableWithinTheEvent_data()
     {
