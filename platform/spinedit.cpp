@@ -55,6 +55,13 @@ SpinEdit::SpinEdit(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &SpinEdit::followWindowFocus);
 }
 
+SpinEdit::~SpinEdit()
+{
+    // Children such as a context menu hand the focus on as QWidget destroys
+    // them, when this is no longer a SpinEdit for the application's signal.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 void SpinEdit::watchWindow()
 {
     QWidget *top = window();

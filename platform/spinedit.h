@@ -22,6 +22,7 @@ class SpinEdit : public QLineEdit
 
 public:
     explicit SpinEdit(QWidget *parent = nullptr);
+    ~SpinEdit() override;
 
     int minimum() const { return minimum_; }
     void setMinimum(int minimum) { minimum_ = minimum; }

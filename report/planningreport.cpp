@@ -214,7 +214,12 @@ PlanningReport::PlanningReport(QWidget *parent) : CompanionWindow(parent, kPrefe
     m_stale = true;
 }
 
-PlanningReport::~PlanningReport() = default;
+PlanningReport::~PlanningReport()
+{
+    // The application's focus signal must not reach this half-destroyed
+    // window while QWidget deletes its children.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void PlanningReport::createInputsLines(QWidget *content)
 {
