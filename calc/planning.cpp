@@ -321,6 +321,8 @@ public:
 
     std::int64_t n() const;
     Delivery deliver(std::int64_t t) const;
+    // The method's interval at the effective count of T, in the inputs' units.
+    Interval expectedLimits(std::int64_t t) const;
     std::int64_t assuranceN(double q) const;
     double coverage(std::int64_t t) const;
     // e at T: the half-width around the count mu(T) in the inputs' units.
@@ -348,6 +350,9 @@ private:
     std::int64_t firstPersonTime(std::int64_t k) const;   // first T with k acceptable
     double assurance(std::int64_t t) const;
     double exactCount() const;
+    // The normal interval is [0, 0] at no event: a width of zero, which
+    // never meets the precision however small the planned width.
+    bool zeroWidthAtZero() const { return method_ == Method::Normal; }
 
     PlanInputs in_;
     Method method_;
@@ -559,16 +564,42 @@ double Planner::coverage(std::int64_t t) const
 
 double Planner::assurance(std::int64_t t) const
 {
-    return poissonCdf(largestAcceptable(t), mu(t));
+    const std::int64_t k = largestAcceptable(t);
+    const double m = mu(t);
+    if (!zeroWidthAtZero())
+        return poissonCdf(k, m);
+    if (k < 1)
+        return 0.0;
+    // P(1 <= K <= k) = P(K >= 1) − P(K > k), without the cancellation of
+    // P(K <= k) − P(K = 0) at small means.
+    return std::clamp(-std::expm1(-m) - lowerGamma(static_cast<double>(k) + 1, m), 0.0, 1.0);
+}
+
+Interval Planner::expectedLimits(std::int64_t t) const
+{
+    const double x = mu(t);
+    Interval count = interval(method_, x, in_.level);
+    // A rate is never below 0: the normal interval's lower limit is cut
+    // there, and written √x(√x − z) so that at x = z² it is 0, not a
+    // rounding's 1e-16.
+    if (method_ == Method::Normal)
+        count.lower = std::max(0.0, std::sqrt(x) * (std::sqrt(x) - z_));
+    // D·d/T, the count's scale in the inputs' units.
+    const double scale = static_cast<double>(in_.denominator) * de_.value / static_cast<double>(t);
+    return {count.lower * scale, count.upper * scale};
 }
 
 Delivery Planner::deliver(std::int64_t t) const
 {
     Delivery d;
     d.expectedEvents = static_cast<double>(in_.events) * static_cast<double>(t) / in_.denominator;
+    d.effectiveEvents = mu(t);
     d.pZero = std::exp(-mu(t));
     d.coverage = coverage(t);
     d.assurance = assurance(t);
+    const Interval limits = expectedLimits(t);
+    d.expectedLower = limits.lower;
+    d.expectedUpper = limits.upper;
     return d;
 }
 
@@ -631,10 +662,14 @@ std::int64_t Planner::n() const
     const Precise designEffect = Precise(de_.numerator) / Precise(de_.denominator);
     switch (method_) {
     case Method::Normal: {
-        if (in_.level == 95)
-            return sampleSize(in_.events, in_.error, std::to_string(in_.denominator), in_.designEffect);
+        if (in_.level == 95) {
+            // 1.96² = 38416/10000: the person-time is rational.
+            const BigInt num = BigInt(38416) * p * d * de_.numerator;
+            const BigInt den = BigInt(10000) * de_.denominator * e * e;
+            return std::max<std::int64_t>(1, static_cast<std::int64_t>((num + den - 1) / den));
+        }
         const Precise &z = preciseZ(in_.level);
-        return ceilingOf(z * z * p * d * designEffect / (e * e));
+        return std::max<std::int64_t>(1, ceilingOf(z * z * p * d * designEffect / (e * e)));
     }
     case Method::Score: {
         const std::int64_t s2 = p * p + e * e;
@@ -677,11 +712,19 @@ std::int64_t Planner::n() const
 
 std::int64_t Planner::assuranceN(double q) const
 {
-    // For mu(T) in the stretch where the largest acceptable count is K, the
-    // assurance P(K; mu) falls as T grows; its floor over the stretch is at
-    // least bound(K) = P(K; hw(K + 1)/r). bound(K) climbs to 1, so past the
-    // last K where it is below q every T passes.
-    const auto bound = [&](std::int64_t k) { return poissonCdf(k, halfWidth(static_cast<double>(k + 1)) / r_); };
+    // Within a stretch of T where the largest acceptable count K is fixed,
+    // P(K' <= K; mu) falls as T grows. Without the count 0 (the normal
+    // method), P(1 <= K' <= K; mu) has the slope e^(−mu)·(1 − mu^K/K!): it
+    // rises, then falls, so on a stretch it is least at one of its ends.
+    // mu lies in [hw(K)/r, hw(K + 1)/r) on the stretch, so bound(K) is a
+    // floor of it there. bound(K) climbs to 1, so past the last K where it
+    // is below q every T passes.
+    const auto bound = [&](std::int64_t k) {
+        double floor = poissonCdf(k, halfWidth(static_cast<double>(k + 1)) / r_);
+        if (zeroWidthAtZero())
+            floor -= std::exp(-halfWidth(static_cast<double>(k)) / r_);
+        return floor;
+    };
     const double planned = std::max(1.0, z_ * z_ / (r_ * r_));
     std::int64_t high = static_cast<std::int64_t>(planned) + 1;
     while (bound(high) < q)
@@ -691,14 +734,25 @@ std::int64_t Planner::assuranceN(double q) const
     // below checks the floor of every stretch it passes exactly.
     const std::int64_t start = lastLow + 2;
 
-    // Walk the stretches down from there, one whole T per stretch (its last),
+    // Walk the stretches down from there, checking each stretch's ends,
     // until one falls below q.
     std::int64_t t = firstPersonTime(start) - 1;
     while (t >= 1) {
         const std::int64_t k = largestAcceptable(t);
-        if (k < 0 || poissonCdf(k, mu(t)) < q)
+        if (k < 0 || assurance(t) < q)
             return t + 1;
-        t = firstPersonTime(k) - 1;
+        const std::int64_t first = firstPersonTime(k);
+        if (zeroWidthAtZero() && assurance(first) < q) {
+            // The chance rises through q inside this stretch and stays
+            // above it to the stretch's end: bisect for where.
+            std::int64_t below = first, above = t;
+            while (above - below > 1) {
+                const std::int64_t mid = below + (above - below) / 2;
+                (assurance(mid) < q ? below : above) = mid;
+            }
+            return above;
+        }
+        t = first - 1;
     }
     return 1;
 }
@@ -710,9 +764,12 @@ std::string significantDigits(double value, int digits)
     return std::string(buffer, result.ptr);
 }
 
-std::string threeDigits(double value)
+// 0.894007 -> "89.4%"
+std::string percentWithOneDecimal(double share)
 {
-    return significantDigits(value, 3);
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, share * 100, std::chars_format::fixed, 1);
+    return std::string(buffer, result.ptr) + "%";
 }
 
 // Enough to tell a count just past a limit from the limit.
@@ -721,20 +778,47 @@ std::string tenDigits(double value)
     return significantDigits(value, 10);
 }
 
-// `where` is "the normal N" or "this person-time"; `errorAtLeastRate`
-// whether the normal interval's ± error is at least the rate.
-std::vector<std::string> notesFor(double expected, bool errorAtLeastRate, const std::string &where)
+// Three significant digits, trailing zeros kept, whole from 100 up:
+// 3.8416 -> "3.84", 10 -> "10.0", 0.0262 -> "0.0262", 384.16 -> "384".
+std::string eventsFigure(double value)
+{
+    if (!(value > 0))
+        return "0";
+    const std::string digits = significantDigits(value, 3);
+    double rounded = value;
+    std::from_chars(digits.data(), digits.data() + digits.size(), rounded);
+    const int decimals = std::max(0, 2 - static_cast<int>(std::floor(std::log10(rounded))));
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+// "5.04 events", or at a design effect above 1
+// "3.84 effective events (36.5 events at design effect 9.5)".
+std::string eventsWords(double expected, double effective, const std::string &designEffect)
+{
+    if (planningDesignEffect(designEffect) == 1.0)
+        return eventsFigure(effective) + " events";
+    return eventsFigure(effective) + " effective events (" + eventsFigure(expected) + " events at design effect "
+           + designEffect + ")";
+}
+
+// What matters for a plan analysed by `method`, at `where` ("the exact N",
+// "this person-time"): few effective events, and coverage more than one
+// point under the level.
+std::vector<std::string> notesFor(const PlanInputs &in, double expected, double effective, double coverage,
+                                  const std::string &where)
 {
     std::vector<std::string> notes;
-    if (expected < 10)
-        notes.push_back("At " + where + " only " + threeDigits(expected)
-                        + " events are expected, fewer than 10: the normal interval then covers the rate "
-                          "less often than its stated level, and the exact method is the usual advice.");
-    if (expected < 20)
-        notes.push_back("Fewer than 20 events are expected at " + where
-                        + ": rates from fewer than 20 events are commonly flagged as unreliable.");
-    if (errorAtLeastRate)
-        notes.emplace_back("The \u00b1 error is at least the rate itself: the normal interval reaches zero or below.");
+    const std::string method(methodName(in.analysis));
+    if (effective < 10)
+        notes.push_back("At " + where + " only " + eventsWords(expected, effective, in.designEffect)
+                        + " are expected, fewer than 10: a rate from so few events is imprecise, and the normal "
+                          "approximation to its count does not hold.");
+    if (coverage < in.level / 100.0 - 0.01)
+        notes.push_back("The " + method + " interval covers the rate with probability "
+                        + percentWithOneDecimal(coverage) + " at " + where + ", more than one point under its "
+                        + std::to_string(in.level) + "% level.");
     return notes;
 }
 
@@ -762,6 +846,19 @@ void checkPersonTime(const PlanInputs &in, std::int64_t personTime)
 }
 
 } // namespace
+
+std::optional<Method> methodFromName(std::string_view name)
+{
+    for (const Method m : kMethods)
+        if (methodName(m) == name)
+            return m;
+    return std::nullopt;
+}
+
+const MethodPlan &analysisPlan(const Plan &plan)
+{
+    return plan.methods[static_cast<std::size_t>(plan.inputs.analysis)];
+}
 
 std::string_view methodName(Method method)
 {
@@ -851,7 +948,13 @@ Plan plan(const PlanInputs &inputs, const std::optional<FollowUp> &followUp)
             m.persons = Persons{persons(m.n, *followUp), persons(m.nAssurance80, *followUp),
                                 persons(m.nAssurance90, *followUp)};
     }
-    result.notes = notesFor(result.methods[0].delivery.expectedEvents, inputs.error >= inputs.events, "the normal N");
+    result.calculatorN =
+        inputs.level == 95
+            ? sampleSize(inputs.events, inputs.error, std::to_string(inputs.denominator), inputs.designEffect)
+            : result.methods[0].n;
+    const MethodPlan &used = analysisPlan(result);
+    result.notes = notesFor(inputs, used.delivery.expectedEvents, used.delivery.effectiveEvents,
+                            used.delivery.coverage, "the " + std::string(methodName(used.method)) + " N");
     return result;
 }
 
@@ -881,12 +984,17 @@ PersonTimePlan planPersonTime(const PlanInputs &inputs, std::int64_t personTime,
         m.relativeError = m.error / in.events;
         const double count = planner.mu(personTime);
         m.expectedEvents = static_cast<double>(in.events) * static_cast<double>(personTime) / in.denominator;
+        m.effectiveEvents = count;
         m.pZero = std::exp(-count);
         m.coverage = planner.coverage(personTime);
+        const Interval limits = planner.expectedLimits(personTime);
+        m.expectedLower = limits.lower;
+        m.expectedUpper = limits.upper;
     }
     if (followUp)
         result.persons = persons(personTime, *followUp);
-    result.notes = notesFor(result.methods[0].expectedEvents, result.methods[0].error >= in.events, "this person-time");
+    const MethodPrecision &used = result.methods[static_cast<std::size_t>(in.analysis)];
+    result.notes = notesFor(in, used.expectedEvents, used.effectiveEvents, used.coverage, "this person-time");
     return result;
 }
 

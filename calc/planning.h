@@ -1,16 +1,28 @@
 // The planning core: the person-time a study needs by three interval
 // methods for a Poisson rate, and what a plan of a given person-time
-// delivers (expected events, chance of no event, coverage, assurance).
+// delivers (expected and effective events, chance of no event, coverage,
+// the chance of meeting the precision, the interval to expect).
 //
 // Notation (counts in events, person-time in the unit of the inputs):
 //   λ = events / d     the rate, d the denominator as the window reads it
 //   h = error / d      the accepted half-width of the rate's interval
-//   D                  the design effect: a plan of person-time T counts as
-//                      T / D person-time units of independent observation
+//   D                  the design effect, taken as variance inflation
 //   L ∈ {90, 95, 99}   the confidence level, α = 1 − L/100
 //   z                  1.96 exactly at 95% (the window's); otherwise the
 //                      standard normal quantile at 1 − α/2
-// The interval for an observed count k, in count units:
+//
+// The model, one for every figure. The rate is constant over the
+// person-time T, and the count a study records behaves as D times a
+// Poisson count K with mean
+//   μ = λT/D           the effective events
+// (mean λT, variance D·λT). The analysis estimates the rate as D·K/T, and
+// its interval for the rate is the count interval for K times D/T.
+// Coverage, the chance of no event, the chance of meeting the precision
+// and every note come from K; at D = 1 the effective events are the
+// expected events λT. Worked example: 1 per 10000 per day, T = 364952,
+// D = 9.5: λT = 36.4952 expected events, μ = 3.8416 effective events.
+//
+// The interval for a count k, in count units:
 //   normal   k ± z√k
 //   score    k + z²/2 ± z√(k + z²/4)
 //   exact    [G⁻¹(k, α/2), G⁻¹(k + 1, 1 − α/2)] (Garwood), lower 0 at k = 0;
@@ -72,19 +84,40 @@ struct PlanInputs {
     std::int32_t denominator = 10000; // 1 .. 2^31 - 1
     std::string designEffect = "1.0"; // a plain decimal, digits[.digits], 1.0 .. 9.5
     int level = 95;                   // 90, 95 or 99
+    // The interval the study's analysis will use, named in its protocol:
+    // the notes speak of it. Garwood's exact interval by default, as it
+    // never covers less than its level.
+    Method analysis = Method::Exact;
 };
 
 // What a plan of person-time T delivers, with K ~ Poisson(μ), μ = λT/D:
-//   expectedEvents  λT
-//   pZero           e^(−μ)
-//   coverage        P(lower(K) <= μ <= upper(K)) for the method's interval
-//   assurance       P(hw(K) <= h·T/D): the chance that the study's interval
-//                   is no wider than planned
+//   expectedEvents   λT
+//   effectiveEvents  μ
+//   pZero            e^(−μ)
+//   coverage         P(lower(K) <= μ <= upper(K)), Σₖ Poisson(k; μ) over
+//                    the whole k whose interval holds μ
+//   assurance        the chance of meeting the precision (the tolerance
+//                    probability of Kupper and Hafner 1989; the
+//                    probability of the interval's width in PASS and
+//                    Stata): P(0 < upper(K) − lower(K) <= 2h·T/D). An
+//                    interval of zero width never meets it: the normal
+//                    interval at K = 0 is [0, 0].
+//   expectedLower,   the interval at the effective count x = μ (real),
+//   expectedUpper    in the inputs' units: lower(x)·D·d/T, upper(x)·D·d/T;
+//                    a normal lower limit below 0 is 0.
+//                    The interval is asymmetric, so this says what "± h"
+//                    will look like.
+// Worked example, 1 per 10000 per day ± 1, D 1.0, 95%, exact at
+// T = 50390: μ = 5.039, coverage 0.979103, expected interval
+// 0.327 to 2.33 per 10000 per day.
 struct Delivery {
     double expectedEvents = 0;
     double pZero = 0;
     double coverage = 0;
     double assurance = 0;
+    double effectiveEvents = 0;
+    double expectedLower = 0;
+    double expectedUpper = 0;
 };
 
 // The mean follow-up per person F and the share of it lost L, as decimal
@@ -108,17 +141,19 @@ struct Persons {
 
 struct MethodPlan {
     Method method = Method::Normal;
-    // The smallest whole number >= D·t, t the person-time at which the
-    // interval around the expected count λt has half-width h·t:
-    //   normal t = z²λ/h², score t = z²(λ + √(λ² + h²)) / (2h²),
-    //   exact  t = x/λ with hw(x) = h·x/λ at the real x.
-    // At 95% the normal N is the window's own N (calc::sampleSize), which
-    // rounds to nearest instead, and so is 0 when D·t < 0.5.
+    // The planning N: the smallest whole T >= 1 with
+    //   (upper(x) − lower(x))·D/T <= 2h   at x = λT/D, x real,
+    // rounded up at every level, so that the plan meets its target:
+    //   normal T = z²λD/h², score T = z²D(λ + √(λ² + h²)) / (2h²),
+    //   exact  T = D·x/λ with hw(x) = h·x/λ at the real x.
+    // 1 per 1000 per day ± 7 at 95%: the normal T is 78.4, N 79 (the
+    // calculator window rounds to nearest and shows 78).
     std::int64_t n = 0;
-    Delivery delivery; // at T = n (at 0: no event, nothing expected)
-    // The smallest whole T from which on the assurance is at least 80% (90%)
-    // at every whole T: the assurance is a saw-tooth in T, so it is not the
-    // first T that reaches it.
+    Delivery delivery; // at T = n
+    // The smallest whole T from which on the chance of meeting the
+    // precision is at least 80% (90%) at every whole T: the chance is a
+    // saw-tooth in T (and for the normal method, rises and falls within a
+    // tooth), so it is not the first T that reaches it.
     std::int64_t nAssurance80 = 0;
     std::int64_t nAssurance90 = 0;
     std::optional<Persons> persons; // for n, nAssurance80, nAssurance90; with a follow-up
@@ -128,16 +163,23 @@ struct Plan {
     PlanInputs inputs;
     std::optional<FollowUp> followUp;
     std::array<MethodPlan, 3> methods; // in kMethods' order
-    // Full sentences on what the plan's figures mean for the study: fewer
-    // than 10 or 20 expected events at the normal N, an error at least the
-    // rate. Empty when there is nothing to say.
+    // The calculator window's N for these inputs: calc::sampleSize,
+    // rounded to nearest, at 95%; the normal planning N at other levels.
+    std::int64_t calculatorN = 0;
+    // Full sentences on what matters for the plan by the analysis
+    // interval: fewer than 10 effective events at its N, and its coverage
+    // more than one point under the level. Empty when there is nothing to
+    // say.
     std::vector<std::string> notes;
 };
+
+// The analysis method's plan.
+const MethodPlan &analysisPlan(const Plan &plan);
 
 // Throws std::invalid_argument (what() names the input and its range) for
 // inputs outside the domain above.
 //   plan({1, 1, 10000, "1.0", 95}).methods[0] -> n 38416, coverage 0.894007,
-//       assurance 0.465012, nAssurance80 51857, nAssurance90 58800
+//       assurance 0.443553 (0.465012 less the 0.021459 of no event)
 //   plan({1, 1, 10000, "1.0", 95}).methods[2].n -> 50390
 // With a follow-up each method also gets its persons:
 //   plan({2, 1, 1000, "1.0", 95}, FollowUp{"5", "0.1"}).methods[0].persons->n
@@ -150,9 +192,12 @@ std::int64_t methodN(const PlanInputs &inputs, Method method);
 // What person-time T >= 1 delivers by the method.
 Delivery deliver(const PlanInputs &inputs, Method method, std::int64_t personTime);
 
-// The smallest whole T >= 1 with assurance >= q at T and every larger whole
-// T; q strictly between 0 and 1.
+// The smallest whole T >= 1 with the chance of meeting the precision >= q
+// at T and every larger whole T; q strictly between 0 and 1.
 std::int64_t assuranceN(const PlanInputs &inputs, Method method, double q);
+
+// "exact" -> Method::Exact; std::nullopt for a name that is no method.
+std::optional<Method> methodFromName(std::string_view name);
 
 // The design-effect text as a value, or throws std::invalid_argument when it
 // is not digits[.digits] from 1.0 to 9.5.
@@ -177,10 +222,13 @@ inline constexpr double kPersonTimeCountMax = 1e10;
 struct MethodPrecision {
     Method method = Method::Normal;
     double error = 0;          // e, to some 30 digits before rounding to a double
-    double relativeError = 0;  // e / events
-    double expectedEvents = 0; // λT
-    double pZero = 0;          // e^(−x)
-    double coverage = 0;       // as in Delivery, at T
+    double relativeError = 0;   // e / events
+    double expectedEvents = 0;  // λT
+    double pZero = 0;           // e^(−x)
+    double coverage = 0;        // as in Delivery, at T
+    double effectiveEvents = 0; // x = λT/D
+    double expectedLower = 0;   // as in Delivery, at T
+    double expectedUpper = 0;
 };
 
 struct PersonTimePlan {
@@ -190,8 +238,7 @@ struct PersonTimePlan {
     // T / (F·(1 − L)) rounded up, the same for every method; with a follow-up.
     std::optional<std::int64_t> persons;
     std::array<MethodPrecision, 3> methods; // in kMethods' order
-    // As Plan's, about the expected events at T and the normal error
-    // against the rate.
+    // As Plan's, about the analysis interval at T.
     std::vector<std::string> notes;
 };
 

@@ -25,6 +25,7 @@ enum class Id {
     FollowUp,
     Loss,
     Level,
+    Analysis,
     Format,
     Help,
     Version
@@ -36,7 +37,7 @@ struct Option {
     std::string_view accepts; // empty for the options that take no value
 };
 
-constexpr std::array<Option, 12> kOptions{{
+constexpr std::array<Option, 13> kOptions{{
     {Id::Events, "--events", "whole numbers from 1 to 1000, separated by commas"},
     {Id::Denominator, "--denominator", "whole numbers from 1 to 2147483647, digits only, separated by commas"},
     {Id::Unit, "--unit", "day, week, month or year"},
@@ -48,6 +49,7 @@ constexpr std::array<Option, 12> kOptions{{
      "in the unit of time"},
     {Id::Loss, "--loss", "a plain decimal from 0 to below 1 such as 0.1: the share of the follow-up lost"},
     {Id::Level, "--level", "90, 95 or 99"},
+    {Id::Analysis, "--analysis", "normal, score or exact"},
     {Id::Format, "--format", "text, csv or json"},
     {Id::Help, "--help", ""},
     {Id::Version, "--version", ""},
@@ -267,6 +269,10 @@ void apply(Request &request, const Option &option, std::string_view value)
     case Id::Level:
         request.level =
             calc::kLevels[choice(option, value, std::array<std::string_view, 3>{"90", "95", "99"}, "is not a level")];
+        break;
+    case Id::Analysis:
+        request.analysis = calc::kMethods[choice(option, value, std::array<std::string_view, 3>{"normal", "score", "exact"},
+                                                 "is not an interval")];
         break;
     case Id::Format:
         request.format = std::array{Format::Text, Format::Csv, Format::Json}[choice(

@@ -29,6 +29,7 @@ struct Request {
     std::optional<calc::FollowUp> followUp;
     std::string unit = "day";
     int level = 95;
+    calc::Method analysis = calc::Method::Exact;
     Format format = Format::Text;
     bool help = false;
     bool version = false;

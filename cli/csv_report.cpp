@@ -9,19 +9,22 @@ namespace cli {
 std::string csvReport(std::span<const calc::Plan> plans, std::string_view unit)
 {
     const bool persons = !plans.empty() && plans.front().followUp.has_value();
-    std::string out = "events,denominator,unit,error,design_effect,level,method,n,unit_caption,expected_events,"
-                      "p_zero,coverage,assurance,n_assurance_80,n_assurance_90";
+    std::string out = "events,denominator,unit,error,design_effect,level,analysis,method,n,unit_caption,"
+                      "expected_events,effective_events,expected_lower,expected_upper,p_zero,coverage,assurance,"
+                      "n_assurance_80,n_assurance_90";
     out += persons ? ",persons,persons_assurance_80,persons_assurance_90\n" : "\n";
     const std::string caption = calc::unitCaption(unit);
     for (const calc::Plan &plan : plans) {
         const calc::PlanInputs &in = plan.inputs;
         const std::string inputs = wholeNumber(in.events) + ',' + wholeNumber(in.denominator) + ',' + std::string(unit)
                                    + ',' + wholeNumber(in.error) + ',' + in.designEffect + ',' + wholeNumber(in.level)
-                                   + ',';
+                                   + ',' + std::string(calc::methodName(in.analysis)) + ',';
         for (const calc::MethodPlan &m : plan.methods) {
             out += inputs;
             out += std::string(calc::methodName(m.method)) + ',' + wholeNumber(m.n) + ',' + caption + ','
-                   + preciseNumber(m.delivery.expectedEvents) + ',' + preciseNumber(m.delivery.pZero) + ','
+                   + preciseNumber(m.delivery.expectedEvents) + ',' + preciseNumber(m.delivery.effectiveEvents) + ','
+                   + preciseNumber(m.delivery.expectedLower) + ',' + preciseNumber(m.delivery.expectedUpper) + ','
+                   + preciseNumber(m.delivery.pZero) + ','
                    + preciseNumber(m.delivery.coverage) + ',' + preciseNumber(m.delivery.assurance) + ','
                    + wholeNumber(m.nAssurance80) + ',' + wholeNumber(m.nAssurance90);
             if (persons && m.persons)
@@ -36,20 +39,21 @@ std::string csvReport(std::span<const calc::Plan> plans, std::string_view unit)
 std::string csvReport(std::span<const calc::PersonTimePlan> plans, std::string_view unit)
 {
     const bool persons = !plans.empty() && plans.front().persons.has_value();
-    std::string out = "events,denominator,unit,person_time,design_effect,level,method,unit_caption,error,"
-                      "relative_error,expected_events,p_zero,coverage";
+    std::string out = "events,denominator,unit,person_time,design_effect,level,analysis,method,unit_caption,error,"
+                      "relative_error,expected_events,effective_events,expected_lower,expected_upper,p_zero,coverage";
     out += persons ? ",persons\n" : "\n";
     const std::string caption = calc::unitCaption(unit);
     for (const calc::PersonTimePlan &plan : plans) {
         const calc::PlanInputs &in = plan.inputs;
         const std::string inputs = wholeNumber(in.events) + ',' + wholeNumber(in.denominator) + ',' + std::string(unit)
                                    + ',' + wholeNumber(plan.personTime) + ',' + in.designEffect + ','
-                                   + wholeNumber(in.level) + ',';
+                                   + wholeNumber(in.level) + ',' + std::string(calc::methodName(in.analysis)) + ',';
         for (const calc::MethodPrecision &m : plan.methods) {
             out += inputs;
             out += std::string(calc::methodName(m.method)) + ',' + caption + ',' + preciseNumber(m.error) + ','
                    + preciseNumber(m.relativeError) + ',' + preciseNumber(m.expectedEvents) + ','
-                   + preciseNumber(m.pZero) + ',' + preciseNumber(m.coverage);
+                   + preciseNumber(m.effectiveEvents) + ',' + preciseNumber(m.expectedLower) + ','
+                   + preciseNumber(m.expectedUpper) + ',' + preciseNumber(m.pZero) + ',' + preciseNumber(m.coverage);
             if (persons && plan.persons)
                 out += ',' + wholeNumber(*plan.persons);
             out += '\n';

@@ -36,7 +36,10 @@ namespace {
 std::string methodObject(const calc::MethodPlan &m)
 {
     std::string out = "{\"method\": " + jsonString(calc::methodName(m.method)) + ", \"n\": " + wholeNumber(m.n)
-                      + ", \"expected_events\": " + preciseNumber(m.delivery.expectedEvents) + ", \"p_zero\": "
+                      + ", \"expected_events\": " + preciseNumber(m.delivery.expectedEvents)
+                      + ", \"effective_events\": " + preciseNumber(m.delivery.effectiveEvents)
+                      + ", \"expected_lower\": " + preciseNumber(m.delivery.expectedLower)
+                      + ", \"expected_upper\": " + preciseNumber(m.delivery.expectedUpper) + ", \"p_zero\": "
                       + preciseNumber(m.delivery.pZero) + ", \"coverage\": " + preciseNumber(m.delivery.coverage)
                       + ", \"assurance\": " + preciseNumber(m.delivery.assurance) + ", \"n_assurance_80\": "
                       + wholeNumber(m.nAssurance80) + ", \"n_assurance_90\": " + wholeNumber(m.nAssurance90);
@@ -52,7 +55,9 @@ std::string methodObject(const calc::MethodPrecision &m, const std::optional<std
     std::string out = "{\"method\": " + jsonString(calc::methodName(m.method)) + ", \"error\": "
                       + preciseNumber(m.error) + ", \"relative_error\": " + preciseNumber(m.relativeError)
                       + ", \"expected_events\": " + preciseNumber(m.expectedEvents)
-                      + ", \"p_zero\": " + preciseNumber(m.pZero) + ", \"coverage\": " + preciseNumber(m.coverage);
+                      + ", \"effective_events\": " + preciseNumber(m.effectiveEvents)
+                      + ", \"expected_lower\": " + preciseNumber(m.expectedLower)
+                      + ", \"expected_upper\": " + preciseNumber(m.expectedUpper) + ", \"p_zero\": " + preciseNumber(m.pZero) + ", \"coverage\": " + preciseNumber(m.coverage);
     if (persons)
         out += ", \"persons\": " + wholeNumber(*persons);
     return out + "}";
@@ -80,8 +85,9 @@ std::string jsonReport(std::span<const calc::Plan> plans, std::string_view unit)
         // leading zero is already a JSON number.
         out += "{\"events\": " + wholeNumber(in.events) + ", \"denominator\": " + wholeNumber(in.denominator)
                + ", \"unit\": " + jsonString(unit) + ", \"error\": " + wholeNumber(in.error) + ", \"design_effect\": "
-               + in.designEffect + ", \"level\": " + wholeNumber(in.level) + ",\n   " + "\"n\": "
-               + wholeNumber(plan.methods[0].n) + ", \"unit_caption\": " + caption + ",\n   " + "\"methods\": [";
+               + in.designEffect + ", \"level\": " + wholeNumber(in.level)
+               + ", \"analysis\": " + jsonString(calc::methodName(in.analysis)) + ",\n   " + "\"n\": "
+               + wholeNumber(plan.calculatorN) + ", \"unit_caption\": " + caption + ",\n   " + "\"methods\": [";
         for (std::size_t m = 0; m < plan.methods.size(); ++m)
             out += (m == 0 ? "\n    " : ",\n    ") + methodObject(plan.methods[m]);
         out += "],\n   \"notes\": " + notesArray(plan.notes) + "}";
@@ -100,7 +106,8 @@ std::string jsonReport(std::span<const calc::PersonTimePlan> plans, std::string_
         out += p == 0 ? "\n  " : ",\n  ";
         out += "{\"events\": " + wholeNumber(in.events) + ", \"denominator\": " + wholeNumber(in.denominator)
                + ", \"unit\": " + jsonString(unit) + ", \"person_time\": " + wholeNumber(plan.personTime)
-               + ", \"design_effect\": " + in.designEffect + ", \"level\": " + wholeNumber(in.level) + ",\n   "
+               + ", \"design_effect\": " + in.designEffect + ", \"level\": " + wholeNumber(in.level)
+               + ", \"analysis\": " + jsonString(calc::methodName(in.analysis)) + ",\n   "
                + "\"unit_caption\": " + caption + ",\n   \"methods\": [";
         for (std::size_t m = 0; m < plan.methods.size(); ++m)
             out += (m == 0 ? "\n    " : ",\n    ") + methodObject(plan.methods[m], plan.persons);

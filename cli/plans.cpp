@@ -11,7 +11,7 @@ std::vector<calc::PlanInputs> combinations(const Request &request)
         for (const std::int32_t denominator : request.denominators)
             for (const std::int32_t error : request.errors)
                 for (const std::string &designEffect : request.designEffects)
-                    out.push_back({events, error, denominator, designEffect, request.level});
+                    out.push_back({events, error, denominator, designEffect, request.level, request.analysis});
     return out;
 }
 
@@ -24,7 +24,7 @@ std::vector<PersonTimeInputs> personTimeCombinations(const Request &request)
         for (const std::int32_t denominator : request.denominators)
             for (const std::int64_t personTime : request.personTimes)
                 for (const std::string &designEffect : request.designEffects)
-                    out.push_back({{events, 1, denominator, designEffect, request.level}, personTime});
+                    out.push_back({{events, 1, denominator, designEffect, request.level, request.analysis}, personTime});
     return out;
 }
 

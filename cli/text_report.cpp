@@ -59,16 +59,45 @@ std::string followUpWords(const calc::FollowUp &f, std::string_view unit)
     return words;
 }
 
-Row methodRow(const calc::MethodPlan &m)
+// The interval to expect, "0.327–2.33", "3.00–7.00": three significant
+// digits each, whole from 100 up, in exponent form below 0.001.
+std::string limits(double lower, double upper)
 {
-    return {std::string(calc::methodName(m.method)),
-            wholeNumber(m.n),
-            expectedEvents(m.delivery.expectedEvents),
-            fixedNumber(m.delivery.coverage, 6),
-            significantNumber(m.delivery.pZero, 6),
-            fixedNumber(m.delivery.assurance, 6),
-            wholeNumber(m.nAssurance80),
-            wholeNumber(m.nAssurance90)};
+    const auto limit = [](double v) {
+        if (!(v > 0))
+            return std::string("0");
+        if (v < 0.001)
+            return significantNumber(v, 3);
+        // Rounded to three digits first, so that 9.996 gives "10.0".
+        const double rounded = std::strtod(significantNumber(v, 3).c_str(), nullptr);
+        return fixedNumber(v, std::max(0, 2 - static_cast<int>(std::floor(std::log10(rounded)))));
+    };
+    return limit(lower) + "\xE2\x80\x93" + limit(upper);
+}
+
+// The effective events' column is there only where they differ from the
+// expected events.
+Row methodRow(const calc::MethodPlan &m, bool effective)
+{
+    Row row{std::string(calc::methodName(m.method)), wholeNumber(m.n), expectedEvents(m.delivery.expectedEvents)};
+    if (effective)
+        row.push_back(expectedEvents(m.delivery.effectiveEvents));
+    row.insert(row.end(), {limits(m.delivery.expectedLower, m.delivery.expectedUpper),
+                           fixedNumber(m.delivery.coverage, 6), significantNumber(m.delivery.pZero, 6),
+                           fixedNumber(m.delivery.assurance, 6), wholeNumber(m.nAssurance80),
+                           wholeNumber(m.nAssurance90)});
+    return row;
+}
+
+bool aboveOne(const std::string &designEffect)
+{
+    return calc::planningDesignEffect(designEffect) > 1.0;
+}
+
+// "95% interval, exact analysis"
+std::string levelAndAnalysis(const calc::PlanInputs &in)
+{
+    return wholeNumber(in.level) + "% interval, " + std::string(calc::methodName(in.analysis)) + " analysis";
 }
 
 // The method's name to the left, every number to the right of its column;
@@ -114,18 +143,24 @@ std::string textReport(std::span<const calc::Plan> plans, std::string_view unit)
         if (!out.empty())
             out += '\n';
         out += wholeNumber(in.events) + ' ' + calc::rateCaption(wholeNumber(in.denominator), unit) + ' ' + kPlusMinus
-               + ' ' + wholeNumber(in.error) + ", design effect " + in.designEffect + ", " + wholeNumber(in.level)
-               + "% interval\n\n";
+               + ' ' + wholeNumber(in.error) + ", design effect " + in.designEffect + ", " + levelAndAnalysis(in)
+               + "\n\n";
 
-        std::vector<Row> rows{{"method", "N (" + calc::unitCaption(unit) + ")", "expected events", "coverage",
-                               "P(no event)", "assurance", "N for 80% assurance", "N for 90% assurance"}};
+        const bool effective = aboveOne(in.designEffect);
+        Row heading{"method", "N (" + calc::unitCaption(unit) + ")", "expected events"};
+        if (effective)
+            heading.push_back("effective events");
+        heading.insert(heading.end(), {"expected interval " + calc::rateCaption(wholeNumber(in.denominator), unit),
+                                       "coverage", "P(no event)", "P(precision met)", "N for 80% chance",
+                                       "N for 90% chance"});
+        std::vector<Row> rows{heading};
         for (const calc::MethodPlan &m : plan.methods)
-            rows.push_back(methodRow(m));
+            rows.push_back(methodRow(m, effective));
         out += table(rows);
 
         if (plan.followUp) {
             out += "\nPersons to enrol for " + followUpWords(*plan.followUp, unit) + ":\n\n";
-            std::vector<Row> persons{{"method", "persons", "persons for 80% assurance", "persons for 90% assurance"}};
+            std::vector<Row> persons{{"method", "persons", "persons for 80% chance", "persons for 90% chance"}};
             for (const calc::MethodPlan &m : plan.methods)
                 if (m.persons)
                     persons.push_back({std::string(calc::methodName(m.method)), wholeNumber(m.persons->n),
@@ -146,14 +181,23 @@ std::string textReport(std::span<const calc::PersonTimePlan> plans, std::string_
         if (!out.empty())
             out += '\n';
         out += wholeNumber(in.events) + ' ' + rate + ", " + wholeNumber(plan.personTime) + ' ' + calc::unitCaption(unit)
-               + ", design effect " + in.designEffect + ", " + wholeNumber(in.level) + "% interval\n\n";
+               + ", design effect " + in.designEffect + ", " + levelAndAnalysis(in) + "\n\n";
 
-        std::vector<Row> rows{{"method", std::string(kPlusMinus) + " error " + rate, "relative error",
-                               "expected events", "coverage", "P(no event)"}};
-        for (const calc::MethodPrecision &m : plan.methods)
-            rows.push_back({std::string(calc::methodName(m.method)), significantNumber(m.error, 6),
-                            percent(m.relativeError), expectedEvents(m.expectedEvents), fixedNumber(m.coverage, 6),
-                            significantNumber(m.pZero, 6)});
+        const bool effective = aboveOne(in.designEffect);
+        Row heading{"method", std::string(kPlusMinus) + " error " + rate, "relative error", "expected events"};
+        if (effective)
+            heading.push_back("effective events");
+        heading.insert(heading.end(), {"expected interval", "coverage", "P(no event)"});
+        std::vector<Row> rows{heading};
+        for (const calc::MethodPrecision &m : plan.methods) {
+            Row row{std::string(calc::methodName(m.method)), significantNumber(m.error, 6), percent(m.relativeError),
+                    expectedEvents(m.expectedEvents)};
+            if (effective)
+                row.push_back(expectedEvents(m.effectiveEvents));
+            row.insert(row.end(), {limits(m.expectedLower, m.expectedUpper), fixedNumber(m.coverage, 6),
+                                   significantNumber(m.pZero, 6)});
+            rows.push_back(row);
+        }
         out += table(rows);
 
         if (plan.followUp && plan.persons)

@@ -11,8 +11,10 @@ std::string usage()
 
 The person-time N to observe so that a confidence interval for an event rate
 has the half-width asked for, by the normal, score and exact intervals, and
-what a study of that size delivers: expected events, coverage, the chance of
-no event, and the chance that its interval is no wider than planned.
+what a study of that size delivers: expected and effective events (events /
+design effect), the interval to expect, coverage, the chance of no event, and
+the chance of meeting the precision (an interval no wider than planned, and
+not of zero width). N is rounded up.
 With --person-time instead of --error: the half-width each interval has for
 that person-time, in the units of --error, and what the study delivers.
 With --follow-up: the persons to enrol as well.
@@ -35,6 +37,9 @@ With --follow-up: the persons to enrol as well.
                               --follow-up)
   --level 90|95|99            the interval's confidence level in percent
                               (default 95)
+  --analysis normal|score|exact
+                              the interval the study's analysis will use; the
+                              notes speak of it (default exact)
   --format text|csv|json      a table per plan, or one CSV line per plan and
                               method, or JSON (default text)
   --help                      this text

@@ -1,7 +1,9 @@
 // Prints the planning core's figures for one plan, one line per method:
-//   level events error denominator D method n expected_events p_zero coverage assurance n80 n90
+//   level events error denominator D method n expected_events effective_events p_zero coverage assurance
+//   expected_lower expected_upper n80 n90
 // or, for a person-time T, what each method gives there:
-//   level events denominator D T method error relative_error expected_events p_zero coverage
+//   level events denominator D T method error relative_error expected_events effective_events p_zero
+//   coverage expected_lower expected_upper
 // The SciPy test reads them; this program computes nothing of its own.
 //   plan_dump 95 1 1 10000 1.0
 //   plan_dump --person-time 95 1 10000 1.0 38416
@@ -26,9 +28,10 @@ int personTime(char **argv)
     const calc::PersonTimePlan plan = calc::planPersonTime(in, T);
     for (const calc::MethodPrecision &m : plan.methods) {
         const std::string method(calc::methodName(m.method));
-        std::printf("%d %d %d %s %lld %s %.17g %.17g %.17g %.17g %.17g\n", in.level, in.events, in.denominator,
-                    in.designEffect.c_str(), static_cast<long long>(T), method.c_str(), m.error, m.relativeError,
-                    m.expectedEvents, m.pZero, m.coverage);
+        std::printf("%d %d %d %s %lld %s %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", in.level, in.events,
+                    in.denominator, in.designEffect.c_str(), static_cast<long long>(T), method.c_str(), m.error,
+                    m.relativeError, m.expectedEvents, m.effectiveEvents, m.pZero, m.coverage, m.expectedLower,
+                    m.expectedUpper);
     }
     return 0;
 }
@@ -57,10 +60,12 @@ int main(int argc, char **argv)
         const calc::Plan plan = calc::plan(in);
         for (const calc::MethodPlan &m : plan.methods) {
             const std::string method(calc::methodName(m.method));
-            std::printf("%d %d %d %d %s %s %lld %.17g %.17g %.17g %.17g %lld %lld\n", in.level, in.events, in.error,
-                        in.denominator, in.designEffect.c_str(), method.c_str(), static_cast<long long>(m.n),
-                        m.delivery.expectedEvents, m.delivery.pZero, m.delivery.coverage, m.delivery.assurance,
-                        static_cast<long long>(m.nAssurance80), static_cast<long long>(m.nAssurance90));
+            const calc::Delivery &d = m.delivery;
+            std::printf("%d %d %d %d %s %s %lld %.17g %.17g %.17g %.17g %.17g %.17g %.17g %lld %lld\n", in.level,
+                        in.events, in.error, in.denominator, in.designEffect.c_str(), method.c_str(),
+                        static_cast<long long>(m.n), d.expectedEvents, d.effectiveEvents, d.pZero, d.coverage,
+                        d.assurance, d.expectedLower, d.expectedUpper, static_cast<long long>(m.nAssurance80),
+                        static_cast<long long>(m.nAssurance90));
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());

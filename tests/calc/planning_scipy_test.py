@@ -3,13 +3,18 @@
 built here with SciPy: coverage and assurance summed over the Poisson
 distribution, N for an assurance by scanning every whole person-time, the
 normal and score N from their formulas at 60 digits (exactly where they are
-rational), the exact N bracketed with SciPy's gamma quantiles; and for a
-given person-time, the exact error from SciPy's gamma quantiles, the normal
-and score errors from their formulas at 60 digits, the coverage summed.
+rational), the exact N bracketed with SciPy's gamma quantiles, the expected
+interval from the closed forms at 60 digits or SciPy's gamma quantiles; and
+for a given person-time, the exact error from SciPy's gamma quantiles, the
+normal and score errors from their formulas at 60 digits, the coverage
+summed. With the command line's path too, its JSON against the same values.
 
-    planning_scipy_test.py path/to/plan_dump
+    planning_scipy_test.py path/to/plan_dump [path/to/vornaquist-cli]
 """
+import functools
+import json
 import math
+import os
 import subprocess
 import sys
 import unittest
@@ -22,6 +27,7 @@ from scipy import optimize, stats
 getcontext().prec = 60
 PROBABILITY = 1e-9
 PLAN_DUMP = None
+CLI = None
 
 # Small enough to scan every whole T up to three times the answer.
 SMALL = [
@@ -98,6 +104,10 @@ def at_most(a, b):
     return tied | (a <= b), tied
 
 
+def decimal(fraction):
+    return Decimal(fraction.numerator) / Decimal(fraction.denominator)
+
+
 def counts(mu):
     spread = 40 * math.sqrt(mu) + 60
     return np.arange(max(0, int(mu - spread)), int(mu + spread) + 1)
@@ -142,9 +152,35 @@ class Plan:
             for i in np.nonzero(low_tied | high_tied | narrow_tied)[0]:
                 low[i], high[i], narrow[i] = self.exactly_within(method, int(k[i]), T)
                 low_tied[i] = high_tied[i] = narrow_tied[i] = False
+        # An interval of no width (the normal one at no event) never meets
+        # the precision, however narrow the target.
+        narrow &= upper - lower > 0
         tied = p[(low & high & (low_tied | high_tied)) | narrow_tied].sum()
-        return {"expected": self.lam * T, "p_zero": math.exp(-mu),
-                "coverage": mass(low & high, k, p, mu), "assurance": mass(narrow, k, p, mu), "tied": tied}
+        expected_lower, expected_upper = self.expected_interval(method, T)
+        return {"expected": self.lam * T, "effective": float(self.effective(T)), "p_zero": math.exp(-mu),
+                "coverage": mass(low & high, k, p, mu), "assurance": mass(narrow, k, p, mu), "tied": tied,
+                "lower": expected_lower, "upper": expected_upper}
+
+    def effective(self, T):
+        return Fraction(self.events * T, self.denominator) / self.D
+
+    def expected_interval(self, method, T):
+        """The interval at the real count x = λT/D, times D·d/T: the closed
+        forms at 60 digits, the exact one from SciPy's gamma quantiles."""
+        x = self.effective(T)
+        scale = self.D * self.denominator / T
+        if method == "exact":
+            half_alpha = (100 - self.level) / 200
+            xf = float(x)
+            return (stats.gamma.ppf(half_alpha, xf) * float(scale),
+                    stats.gamma.isf(half_alpha, xf + 1) * float(scale))
+        z = z_decimal(self.level)
+        xd, sd = decimal(x), decimal(scale)
+        if method == "normal":
+            centre, radius = xd, z * xd.sqrt()
+        else:
+            centre, radius = xd + z * z / 2, z * (xd + z * z / 4).sqrt()
+        return float(max(Decimal(0), centre - radius) * sd), float((centre + radius) * sd)
 
     def assurance_n(self, method, q):
         """The smallest T from which on the assurance stays >= q, by the
@@ -155,26 +191,46 @@ class Plan:
         z = z_float(self.level)
         score = D * z * z * (self.lam + math.sqrt(self.lam ** 2 + self.h ** 2)) / (2 * self.h ** 2)
         upto = max(300, 3 * math.ceil(score))
-        last_below = 0
-        t = 0
-        while t < max(upto, 3 * (last_below + 1)):
-            T = np.arange(t + 1, t + 2001, dtype=float)
-            mu = self.lam * T / D
-            k = np.arange(0, counts(mu[-1])[-1] + 1)
-            w = half_width(method, k, self.level)
-            within, tied = at_most(w[None, :], (self.h * T / D)[:, None])
-            p = stats.poisson.pmf(k[None, :], mu[:, None])
-            a_in = (p * within).sum(axis=1)
-            a_out = (p * (within & ~tied)).sum(axis=1)
-            if (a_in < q).any():
-                last_below = int(T[np.nonzero(a_in < q)[0][-1]])
-            for i in np.nonzero((a_in >= q) & (a_out < q))[0]:
-                for kk in k[tied[i]]:
-                    assert self.level == 95 and method != "exact" \
-                        and self.exactly_within(method, int(kk), int(T[i]))[2], \
-                        f"{self}, {method}: T {int(T[i])} rests on a near tie at k {kk}"
-            t += 2000
+        while True:
+            T, a_in, a_out, n_in, n_out = self.assurance_scan(method, upto)
+            below = np.nonzero(a_in < q)[0]
+            last_below = int(T[below[-1]]) if len(below) else 0
+            if upto >= 3 * (last_below + 1):
+                break
+            upto = 3 * (last_below + 1)
+        for i in np.nonzero((a_in >= q) & (a_out < q))[0]:
+            for kk in range(n_out[i], n_in[i]):
+                assert self.level == 95 and method != "exact" \
+                    and self.exactly_within(method, kk, int(T[i]))[2], \
+                    f"{self}, {method}: T {int(T[i])} rests on a near tie at k {kk}"
         return last_below + 1
+
+    @functools.lru_cache(maxsize=None)
+    def assurance_scan(self, method, upto):
+        """The assurance at every T = 1 .. upto, counting counts near a tie
+        with the target in (a_in) and out (a_out); n_in, n_out: how many
+        counts from 0 on are within the target, ties in and out. The
+        half-width rises with the count (checked), so the counts within
+        run from 0 on, and the assurance is a difference of two Poisson
+        distribution functions, short of the counts of no width."""
+        D = float(self.D)
+        T = np.arange(1, upto + 1, dtype=float)
+        mu = self.lam * T / D
+        target = self.h * T / D
+        k = np.arange(0, counts(mu[-1])[-1] + 1)
+        lower, upper = limits(method, k, self.level)
+        w = (upper - lower) / 2
+        assert (np.diff(w) > 0).all(), f"{self}, {method}: a half-width that does not rise with the count"
+        zero = int((w <= 0).sum())
+        slack = 1e-13 * np.maximum(target, 1)  # as at_most's ties
+        n_in = np.searchsorted(w, target + slack, side="right")
+        n_out = np.searchsorted(w, target - slack, side="left")
+
+        def within(n):
+            n = np.maximum(n, zero)
+            return stats.poisson.cdf(n - 1, mu) - stats.poisson.cdf(zero - 1, mu)
+
+        return T, within(n_in), within(n_out), n_in, n_out
 
     def exactly_within(self, method, k, T):
         """At 95%: lower(k) <= μ, μ <= upper(k), hw(k) <= hT/D, in exact
@@ -201,12 +257,18 @@ class Plan:
     def normal_n(self):
         e, err, d = self.events, self.error, self.denominator
         if self.level == 95:
-            # The window's N: the nearest whole number to D·1.96²·e·d/err².
-            x = self.D * Fraction(38416, 10000) * e * d / (err * err)
-            assert abs(x - math.floor(x) - Fraction(1, 2)) > Fraction(1, 10**6), "a half: the window's rounding decides"
-            return round(x)
+            return math.ceil(self.D * Fraction(38416, 10000) * e * d / (err * err))
         z = z_decimal(self.level)
         return self.ceiling(self.decimal_d() * z * z * e * d / (err * err))
+
+    def window_n(self):
+        """The calculator window's N: at 95% the nearest whole number to
+        D·1.96²·e·d/err², else the normal planning N."""
+        if self.level != 95:
+            return self.normal_n()
+        x = self.D * Fraction(38416, 10000) * self.events * self.denominator / (self.error * self.error)
+        assert abs(x - math.floor(x) - Fraction(1, 2)) > Fraction(1, 10**6), "a half: the window's rounding decides"
+        return round(x)
 
     def score_n(self):
         e, err, d = self.events, self.error, self.denominator
@@ -226,13 +288,19 @@ class Plan:
         return hw - self.error / self.events * x, hw
 
     def decimal_d(self):
-        return Decimal(self.D.numerator) / Decimal(self.D.denominator)
+        return decimal(self.D)
 
     @staticmethod
     def ceiling(x):
         c = math.ceil(x)
         assert min(c - x, x - math.floor(x)) > Decimal(10) ** -30, "on a whole number"
         return c
+
+
+@functools.lru_cache(maxsize=None)
+def plan_of(inputs):
+    """One oracle per plan, so that its scans serve every test."""
+    return Plan(*inputs)
 
 
 def dump(plan):
@@ -242,9 +310,10 @@ def dump(plan):
     rows = {}
     for line in out.splitlines():
         f = line.split()
-        rows[f[5]] = {"n": int(f[6]), "expected": float(f[7]), "p_zero": float(f[8]),
-                      "coverage": float(f[9]), "assurance": float(f[10]),
-                      "n80": int(f[11]), "n90": int(f[12])}
+        assert len(f) == 16, line
+        rows[f[5]] = {"n": int(f[6]), "expected": float(f[7]), "effective": float(f[8]), "p_zero": float(f[9]),
+                      "coverage": float(f[10]), "assurance": float(f[11]), "lower": float(f[12]),
+                      "upper": float(f[13]), "n80": int(f[14]), "n90": int(f[15])}
     return rows
 
 
@@ -254,9 +323,78 @@ def dump_person_time(level, events, denominator, design_effect, T):
     rows = {}
     for line in out.splitlines():
         f = line.split()
+        assert len(f) == 14, line
         rows[f[5]] = {"error": float(f[6]), "relative": float(f[7]), "expected": float(f[8]),
-                      "p_zero": float(f[9]), "coverage": float(f[10])}
+                      "effective": float(f[9]), "p_zero": float(f[10]), "coverage": float(f[11]),
+                      "lower": float(f[12]), "upper": float(f[13])}
     return rows
+
+
+def run_cli(inputs, analysis=None):
+    """The command line's one plan for the inputs, and its methods' figures
+    under plan_dump's names."""
+    level, events, error, denominator, text = inputs
+    command = [CLI, "--events", str(events), "--denominator", str(denominator), "--error", str(error),
+               "--design-effect", text, "--level", str(level), "--format", "json"]
+    if analysis:
+        command += ["--analysis", analysis]
+    (plan,) = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)["plans"]
+    names = {"n": "n", "expected": "expected_events", "effective": "effective_events", "p_zero": "p_zero",
+             "coverage": "coverage", "assurance": "assurance", "lower": "expected_lower",
+             "upper": "expected_upper", "n80": "n_assurance_80", "n90": "n_assurance_90"}
+    rows = {m["method"]: {key: m[name] for key, name in names.items()} for m in plan["methods"]}
+    return plan, rows
+
+
+# How close a printed figure is to the oracle's beyond the oracle's own
+# error: plan_dump prints every digit, the JSON 12 significant ones.
+DUMP_DIGITS = 1e-13
+JSON_DIGITS = 1e-11
+
+
+class FigureChecks:
+    def check_n(self, plan, core):
+        self.assertEqual(core["normal"]["n"], plan.normal_n(), f"{plan}, normal N")
+        self.assertEqual(core["score"]["n"], plan.score_n(), f"{plan}, score N")
+        n = core["exact"]["n"]
+        gap_n, hw_n = plan.exact_gap(n)
+        gap_before, hw_before = plan.exact_gap(n - 1)
+        if min(abs(gap_n) / hw_n, abs(gap_before) / hw_before) > 1e-10:
+            self.assertLessEqual(gap_n, 0, f"{plan}: exact N {n} falls short")
+            self.assertGreater(gap_before, 0, f"{plan}: exact N − 1 = {n - 1} is enough")
+        else:
+            # One step of T is below what double quantiles resolve: N must
+            # still hold the person-time within their reach.
+            t = plan.exact_person_time()
+            self.assertLess(n - 1, t * (1 + 1e-11), f"{plan}: exact N {n}, D·t {t!r}")
+            self.assertGreaterEqual(n, t * (1 - 1e-11), f"{plan}: exact N {n}, D·t {t!r}")
+
+    def check_figures(self, row, want, method, what, digits, keys=("p_zero", "coverage", "assurance")):
+        self.assertLess(want["tied"], 1e-12, f"{what}: a count on a boundary")
+        for key in ("expected", "effective"):
+            self.assertAlmostEqual(row[key], want[key], delta=max(digits, 1e-12) * want[key], msg=f"{what}, {key}")
+        for key in keys:
+            self.assertAlmostEqual(row[key], want[key], delta=PROBABILITY, msg=f"{what}, {key}")
+        if method == "exact":
+            # As for the exact error: SciPy's quantiles to 1e-9 of themselves.
+            for key in ("lower", "upper"):
+                self.assertAlmostEqual(row[key], want[key], delta=max(digits, 1e-9) * want[key] + 1e-300,
+                                       msg=f"{what}, expected {key}")
+        else:
+            # A lower limit is a difference, good to the upper one's digits.
+            for key in ("lower", "upper"):
+                self.assertAlmostEqual(row[key], want[key], delta=digits * want["upper"],
+                                       msg=f"{what}, expected {key}")
+
+    def check_delivery(self, plan, core, digits=DUMP_DIGITS):
+        for method, row in core.items():
+            self.check_figures(row, plan.deliver(method, row["n"]), method,
+                               f"{plan}, {method} at T {row['n']}", digits)
+
+    def check_assurance_n(self, plan, core):
+        for method, row in core.items():
+            for q, key in ((0.8, "n80"), (0.9, "n90")):
+                self.assertEqual(row[key], plan.assurance_n(method, q), f"{plan}, {method}, {key}")
 
 
 # level, events, denominator, design effect, person-time: effective counts
@@ -268,7 +406,7 @@ PERSON_TIMES = [
 ]
 
 
-class PersonTimeAgainstSciPy(unittest.TestCase):
+class PersonTimeAgainstSciPy(FigureChecks, unittest.TestCase):
     def test_errors_and_coverage(self):
         for level, events, denominator, text, T in PERSON_TIMES:
             core = dump_person_time(level, events, denominator, text, T)
@@ -290,54 +428,23 @@ class PersonTimeAgainstSciPy(unittest.TestCase):
                     tolerance = 1e-15 if method in closed else 1e-9
                     self.assertAlmostEqual(row["error"], want, delta=tolerance * want)
                     self.assertAlmostEqual(row["relative"], want / events, delta=tolerance * want / events)
-                    delivered = plan.deliver(method, T)
-                    self.assertLess(delivered["tied"], 1e-12, "a count on a boundary")
-                    self.assertAlmostEqual(row["expected"], delivered["expected"], delta=1e-12 * delivered["expected"])
-                    for key in ("p_zero", "coverage"):
-                        self.assertAlmostEqual(row[key], delivered[key], delta=PROBABILITY, msg=key)
+                    self.check_figures(row, plan.deliver(method, T), method, what, DUMP_DIGITS,
+                                       keys=("p_zero", "coverage"))
 
 
-class PlanningAgainstSciPy(unittest.TestCase):
-    def check_n(self, plan, core):
-        self.assertEqual(core["normal"]["n"], plan.normal_n(), f"{plan}, normal N")
-        self.assertEqual(core["score"]["n"], plan.score_n(), f"{plan}, score N")
-        n = core["exact"]["n"]
-        gap_n, hw_n = plan.exact_gap(n)
-        gap_before, hw_before = plan.exact_gap(n - 1)
-        if min(abs(gap_n) / hw_n, abs(gap_before) / hw_before) > 1e-10:
-            self.assertLessEqual(gap_n, 0, f"{plan}: exact N {n} falls short")
-            self.assertGreater(gap_before, 0, f"{plan}: exact N − 1 = {n - 1} is enough")
-        else:
-            # One step of T is below what double quantiles resolve: N must
-            # still hold the person-time within their reach.
-            t = plan.exact_person_time()
-            self.assertLess(n - 1, t * (1 + 1e-11), f"{plan}: exact N {n}, D·t {t!r}")
-            self.assertGreaterEqual(n, t * (1 - 1e-11), f"{plan}: exact N {n}, D·t {t!r}")
-
-    def check_delivery(self, plan, core):
-        for method, row in core.items():
-            want = plan.deliver(method, row["n"])
-            what = f"{plan}, {method} at T {row['n']}"
-            self.assertLess(want["tied"], 1e-12, f"{what}: a count on a boundary")
-            self.assertAlmostEqual(row["expected"], want["expected"], delta=1e-12 * want["expected"], msg=what)
-            for key in ("p_zero", "coverage", "assurance"):
-                self.assertAlmostEqual(row[key], want[key], delta=PROBABILITY, msg=f"{what}, {key}")
-
+class PlanningAgainstSciPy(FigureChecks, unittest.TestCase):
     def test_small_plans(self):
         for inputs in SMALL:
-            plan = Plan(*inputs)
+            plan = plan_of(inputs)
             core = dump(plan)
             with self.subTest(plan=str(plan)):
                 self.check_n(plan, core)
                 self.check_delivery(plan, core)
-                for method, row in core.items():
-                    for q, key in ((0.8, "n80"), (0.9, "n90")):
-                        want = plan.assurance_n(method, q)
-                        self.assertEqual(row[key], want, f"{plan}, {method}, {key}")
+                self.check_assurance_n(plan, core)
 
     def test_large_plans(self):
         for inputs in LARGE:
-            plan = Plan(*inputs)
+            plan = plan_of(inputs)
             core = dump(plan)
             with self.subTest(plan=str(plan), figures="N"):
                 self.check_n(plan, core)
@@ -348,8 +455,100 @@ class PlanningAgainstSciPy(unittest.TestCase):
                     self.assertGreaterEqual(row["n90"], row["n80"], f"{plan}, {method}")
 
 
+# Plans the command line is checked with, and the analysis named on it
+# (None: its default, exact).
+REVIEW = [
+    ((95, 1, 1, 10000, "9.5"), None),
+    ((95, 1, 1, 10000, "1.0"), None),
+    ((95, 1, 2, 10000, "1.0"), None),
+    ((95, 1, 7, 1000, "1.0"), "normal"),
+    ((90, 3, 1, 10, "2.5"), "score"),
+    ((99, 7, 2, 1, "1.5"), "exact"),
+]
+
+
+class CommandLineAgainstSciPy(FigureChecks, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if CLI is None:
+            raise unittest.SkipTest("no vornaquist-cli given")
+
+    def test_review_cases(self):
+        for inputs, analysis in REVIEW:
+            plan = plan_of(inputs)
+            json_plan, core = run_cli(inputs, analysis)
+            with self.subTest(plan=str(plan), analysis=analysis):
+                self.assertEqual(sorted(core), ["exact", "normal", "score"])
+                self.check_n(plan, core)
+                self.check_delivery(plan, core, JSON_DIGITS)
+                self.check_assurance_n(plan, core)
+                self.assertEqual(json_plan["n"], plan.window_n(), "the window's N")
+                self.assertEqual(json_plan["analysis"], analysis or "exact")
+                self.check_notes(plan, json_plan, core[analysis or "exact"])
+
+    def check_notes(self, plan, json_plan, row):
+        """A note for fewer than 10 effective events by the analysis
+        interval at its N, one for its coverage more than a point under
+        the level; nothing else."""
+        want = plan.deliver(json_plan["analysis"], row["n"])
+        floor = plan.level / 100 - 0.01
+        self.assertGreater(abs(want["effective"] - 10), 1e-9, "too near the note's bound to tell")
+        self.assertGreater(abs(want["coverage"] - floor), 1e-6, "too near the note's bound to tell")
+        few, short = bool(want["effective"] < 10), bool(want["coverage"] < floor)
+        notes = json_plan["notes"]
+        self.assertEqual(len(notes), few + short, notes)
+        if few and plan.D != 1:
+            self.assertTrue(any("effective events" in note for note in notes), notes)
+
+    def test_design_effect_counts_fewer_events(self):
+        """At design effect 9.5 the normal N is 9.5 times that at 1.0, and
+        the count it works with the same: what comes of the count too."""
+        plan = plan_of((95, 1, 1, 10000, "9.5"))
+        json_plan, core = run_cli((95, 1, 1, 10000, "9.5"))
+        _, plain = run_cli((95, 1, 1, 10000, "1.0"))
+        normal = core["normal"]
+        self.assertEqual(normal["n"], 364952)
+        self.assertAlmostEqual(normal["expected"], 36.4952, delta=JSON_DIGITS * 36.4952)
+        self.assertAlmostEqual(normal["effective"], 3.8416, delta=JSON_DIGITS * 3.8416)
+        self.assertEqual(plan.effective(364952), Fraction(38416, 10000))
+        alike = [m for m in core if abs(core[m]["effective"] - plain[m]["effective"]) <= 1e-12 * plain[m]["effective"]]
+        self.assertIn("normal", alike)
+        for method in alike:
+            for key in ("p_zero", "coverage", "assurance"):
+                self.assertAlmostEqual(core[method][key], plain[method][key], delta=1e-9, msg=f"{method}, {key}")
+        self.assertEqual(json_plan["analysis"], "exact")
+        self.assertTrue(any("effective events" in note for note in json_plan["notes"]), json_plan["notes"])
+
+    def test_zero_width_never_meets_the_precision(self):
+        """Plans whose normal target only the count 0 meets, with its
+        interval [0, 0]: no chance at all, less than that of no event."""
+        for inputs in ((95, 1, 2, 10000, "1.0"), (95, 1, 7, 1000, "1.0")):
+            plan = plan_of(inputs)
+            _, core = run_cli(inputs)
+            row = core["normal"]
+            want = plan.deliver("normal", row["n"])
+            with self.subTest(plan=str(plan)):
+                self.assertEqual(want["assurance"], 0)
+                self.assertAlmostEqual(row["assurance"], want["assurance"], delta=PROBABILITY)
+                self.assertAlmostEqual(row["p_zero"], want["p_zero"], delta=PROBABILITY)
+                self.assertLess(row["assurance"], row["p_zero"])
+
+    def test_planning_n_rounds_up(self):
+        """1 per 1000 ± 7: the normal T is 78.4; the plan needs 79, the
+        window shows 78."""
+        plan = plan_of((95, 1, 7, 1000, "1.0"))
+        json_plan, core = run_cli((95, 1, 7, 1000, "1.0"))
+        self.assertEqual(Fraction(38416, 10000) * 1000 / 49, Fraction(784, 10))
+        self.assertEqual(core["normal"]["n"], 79)
+        self.assertEqual(plan.normal_n(), 79)
+        self.assertEqual(json_plan["n"], 78)
+        self.assertEqual(plan.window_n(), 78)
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     PLAN_DUMP = sys.argv.pop(1)
+    if len(sys.argv) > 1 and os.path.isfile(sys.argv[1]):
+        CLI = sys.argv.pop(1)
     unittest.main()

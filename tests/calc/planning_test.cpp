@@ -181,8 +181,10 @@ Delivery deliver(const PlanInputs &in, Method m, std::int64_t T)
             if (low.tied || high.tied)
                 d.tiedCoverage += p;
         }
+        // An interval of zero width (the normal one at no event) never meets
+        // the precision.
         const Comparison narrow = atMost((l.upper - l.lower) / 2, target);
-        if (narrow.within) {
+        if (narrow.within && l.upper > l.lower) {
             d.assurance += p;
             if (narrow.tied)
                 d.tiedAssurance += p;
@@ -213,6 +215,8 @@ Scan assuranceScan(const PlanInputs &in, Method m, Real q)
         for (const auto &[k, p] : poissonTerms(mu)) {
             while (hw.size() <= static_cast<std::size_t>(k))
                 hw.push_back(halfWidth(m, Real(hw.size()), in.level));
+            if (!(hw[k] > 0))
+                continue;
             const Comparison c = atMost(hw[k], target);
             if (c.within)
                 within += p;
@@ -404,7 +408,7 @@ TEST(PlanningWorkedExamples, EveryColumnToThePrintedDigits)
 {
     const PlanInputs a{1, 1, 10000, "1.0", 95}, b{5, 2, 1000, "2.0", 95};
     const Worked rows[] = {
-        {a, Method::Normal, 38416, "3.84", "0.894007", "0.0214592", "0.465012", 51857, 58800},
+        {a, Method::Normal, 38416, "3.84", "0.894007", "0.0214592", "0.443552", 51857, 61981},
         {a, Method::Score, 46373, "4.64", "0.943354", "0.00968381", "0.506257", 58671, 64889},
         {a, Method::Exact, 50390, "5.04", "0.979103", "0.00648023", "0.609118", 64848, 70955},
         {b, Method::Normal, 9604, "48.02", "0.930727", "3.74e-11", "0.553190", 11260, 11923},
@@ -455,6 +459,16 @@ void expectDelivery(const PlanInputs &in, Method m, std::int64_t T, const ref::D
     EXPECT_NEAR(got.pZero, static_cast<double>(want.pZero), kProbability) << what;
     EXPECT_NEAR(got.coverage, static_cast<double>(want.coverage), kProbability) << what;
     EXPECT_NEAR(got.assurance, static_cast<double>(want.assurance), kProbability) << what;
+
+    // The effective count and the interval expected at it, in the inputs' units.
+    const ref::Rates r = ref::rates(in);
+    const Real x = r.lambda * T / r.D;
+    EXPECT_NEAR(got.effectiveEvents, static_cast<double>(x), 1e-12 * static_cast<double>(x)) << what;
+    const ref::Limits l = ref::limits(m, x, in.level);
+    const Real scale = r.D * in.denominator / T;
+    const Real lower = std::max(Real(0), l.lower) * scale, upper = l.upper * scale;
+    EXPECT_NEAR(got.expectedLower, static_cast<double>(lower), 1e-9 * static_cast<double>(upper)) << what;
+    EXPECT_NEAR(got.expectedUpper, static_cast<double>(upper), 1e-9 * static_cast<double>(upper)) << what;
 }
 
 TEST_F(Planning, DeliveryMatchesDirectPoissonSums)
@@ -580,8 +594,14 @@ TEST(PlanningN, NormalAndScoreAreTheCeilingAtFiftyDigits)
         ASSERT_FALSE(score.onAWholeNumber) << describe(in);
         EXPECT_EQ(calc::methodN(in, Method::Score), score.n) << describe(in);
         if (in.level == 95) {
-            // The window's rounding, which the core reuses at 95%.
-            EXPECT_EQ(calc::methodN(in, Method::Normal),
+            // 1.96² = 38416/10000: the ceiling in integers, at least 1.
+            const Decimal D = decimal(in.designEffect);
+            const Whole num = Whole(38416) * in.events * in.denominator * D.num;
+            const Whole den = Whole(10000) * in.error * in.error * D.den;
+            const auto want = std::max<std::int64_t>(1, static_cast<std::int64_t>((num + den - 1) / den));
+            EXPECT_EQ(calc::methodN(in, Method::Normal), want) << describe(in);
+            // The plan still carries the window's own N, rounded to nearest.
+            EXPECT_EQ(calc::plan(in).calculatorN,
                       calc::sampleSize(in.events, in.error, std::to_string(in.denominator), in.designEffect))
                 << describe(in);
         } else {
@@ -636,21 +656,17 @@ TEST(PlanningN, ExactNBracketsThePersonTime)
 TEST_F(Planning, ErrorAboveTheRate)
 {
     // hw(0) alone is wider than the target at small T for score and exact;
-    // the normal interval has no width at 0.
+    // the normal interval has no width at 0, which never meets the target.
     for (int level : calc::kLevels) {
         const PlanInputs in{1, 500, 10000, "1.0", level};
         const calc::Plan plan = calc::plan(in);
         for (Method m : calc::kMethods) {
             const calc::MethodPlan &mp = plan.methods[static_cast<std::size_t>(m)];
             const std::string what = describe(in) + ", " + name(m);
-            if (m == Method::Normal && level == 95) {
-                EXPECT_EQ(mp.n, calc::sampleSize(1, 500, "10000", "1.0")) << what;
-            } else {
-                ASSERT_GE(mp.n, 1) << what;
-                const ref::Delivery want = ref::deliver(in, m, mp.n);
-                ASSERT_LT(want.tiedCoverage + want.tiedAssurance, 1e-12) << what;
-                expectDelivery(in, m, mp.n, want);
-            }
+            ASSERT_GE(mp.n, 1) << what;
+            const ref::Delivery want = ref::deliver(in, m, mp.n);
+            ASSERT_LT(want.tiedCoverage + want.tiedAssurance, 1e-12) << what;
+            expectDelivery(in, m, mp.n, want);
             for (double q : {0.8, 0.9}) {
                 const ref::Scan scan = ref::assuranceScan(in, m, q);
                 ASSERT_FALSE(scan.hingesOnATie) << what;
@@ -729,39 +745,41 @@ bool mentions(const std::vector<std::string> &notes, const std::string &word)
                        [&](const std::string &s) { return s.find(word) != std::string::npos; });
 }
 
-TEST(PlanningNotes, ByExpectedEventsAtTheNormalNAndErrorAgainstTheRate)
+TEST(PlanningNotes, ByEffectiveEventsAndCoverageOfTheAnalysisInterval)
 {
-    // Expected events at the normal N = z²·D·(events / error)², bar rounding.
+    // Effective events at the analysis N are about z²·(events / error)²
+    // (more for score and exact), whatever the design effect.
     struct Row {
         PlanInputs inputs;
-        int minNotes, maxNotes;
-        const char *mentioned; // a word some note must carry, or null
+        std::vector<const char *> mentioned; // one note for each, carrying these words
     };
+    const Method normal = Method::Normal, score = Method::Score, exact = Method::Exact;
     const Row rows[] = {
-        {{100, 10, 1000, "1.0", 95}, 0, 0, nullptr}, // 384 events
-        {{3, 1, 1000, "1.0", 90}, 0, 0, nullptr},    // 24.3
-        {{10, 9, 1000, "9.5", 95}, 0, 0, nullptr},   // 45, error below the rate
-        {{10, 10, 1000, "9.5", 95}, 1, 1, nullptr},  // 36.5, error at the rate
-        {{10, 11, 1000, "9.5", 99}, 1, 1, nullptr},  // 52, error above it
-        {{2, 1, 1000, "1.0", 95}, 1, 1, "20"},       // 15.4
-        {{2, 1, 1000, "1.0", 90}, 1, 1, "20"},       // 10.8
-        {{10, 5, 1, "1.0", 95}, 0, 0, nullptr},      // N 2: exactly 20
-        {{10, 7, 1, "1.0", 95}, 1, 1, "20"},         // N 1: exactly 10
-        {{3, 2, 1000, "1.0", 95}, 1, 2, "10"},       // 8.6
-        {{5, 5, 1000, "1.0", 99}, 2, 3, "10"},       // 6.6, and error at the rate
-        {{1, 500, 10000, "1.0", 95}, 2, 3, "10"},    // N 0
+        {{100, 10, 1000, "1.0", 95, exact}, {}},                              // 390 events
+        {{100, 10, 1000, "9.5", 95, exact}, {}},                              // the same, effective
+        {{2, 1, 1000, "1.0", 95, exact}, {}},                                 // 17 events
+        {{1, 1, 10000, "1.0", 95, exact}, {"5.04 events"}},                   // the defaults
+        {{1, 1, 10000, "9.5", 95, exact}, {"5.04 effective events (47.9 events at design effect 9.5)"}},
+        {{10, 10, 1000, "9.5", 95, exact}, {"effective events"}},
+        {{1, 1, 10000, "1.0", 95, score}, {"4.64 events"}},                   // 94.3%: within a point
+        {{1, 2, 10000, "1.0", 95, score}, {"1.55 events", "92.7%"}},          // under by more than a point
+        {{1, 1, 10000, "1.0", 95, normal}, {"3.84 events", "89.4%"}},
+        {{100, 10, 1000, "1.0", 95, normal}, {}},                             // 384 events, 94.9%
+        {{1, 500, 10000, "1.0", 95, exact}, {"events"}},
+        {{1, 500, 10000, "1.0", 95, normal}, {"events", "under its 95% level"}},
     };
     for (const Row &row : rows) {
         const std::vector<std::string> notes = calc::plan(row.inputs).notes;
         std::string all;
-        for (const std::string &s : notes) {
-            EXPECT_FALSE(s.empty()) << describe(row.inputs);
+        for (const std::string &s : notes)
             all += "\n  " + s;
-        }
-        EXPECT_GE(static_cast<int>(notes.size()), row.minNotes) << describe(row.inputs) << all;
-        EXPECT_LE(static_cast<int>(notes.size()), row.maxNotes) << describe(row.inputs) << all;
-        if (row.mentioned) {
-            EXPECT_TRUE(mentions(notes, row.mentioned)) << describe(row.inputs) << all;
+        const std::string what = describe(row.inputs) + ", " + name(row.inputs.analysis) + all;
+        ASSERT_EQ(notes.size(), row.mentioned.size()) << what;
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            EXPECT_NE(notes[i].find(row.mentioned[i]), std::string::npos) << what;
+            // Each note names the analysis interval's own N, never another's.
+            EXPECT_NE(notes[i].find("the " + std::string(name(row.inputs.analysis)) + " N"), std::string::npos)
+                << what;
         }
     }
 }
@@ -937,10 +955,23 @@ TEST(PlanningPersonTime, TheWindowsStartingValuesAtItsN)
     }
     expectPrinted(plan.methods[0].coverage, "0.894007", "normal coverage at 38416");
     expectPrinted(plan.methods[0].pZero, "0.0214592", "P(no event) at 38416");
-    // The plan's notes, said of the person-time: 3.84 events, an error at the rate.
-    EXPECT_EQ(plan.notes.size(), 3u);
-    EXPECT_TRUE(mentions(plan.notes, "this person-time")) << plan.notes.front();
+    // The plan's notes, said of the person-time and the analysis interval:
+    // 3.84 events, and for the normal one its coverage too.
+    ASSERT_EQ(plan.notes.size(), 1u);
+    EXPECT_TRUE(mentions(plan.notes, "At this person-time only 3.84 events")) << plan.notes.front();
+    PlanInputs byNormal = in;
+    byNormal.analysis = Method::Normal;
+    const calc::PersonTimePlan normal = calc::planPersonTime(byNormal, 38416);
+    ASSERT_EQ(normal.notes.size(), 2u);
+    EXPECT_TRUE(mentions(normal.notes, "89.4%")) << normal.notes.back();
     EXPECT_TRUE(calc::planPersonTime(in, 1'000'000).notes.empty());
+    // A design effect makes fewer effective events of the same person-time:
+    // 100000 person-days at 9.5 are 1.05 of them.
+    const calc::PersonTimePlan clustered = calc::planPersonTime({1, 1, 10000, "9.5", 95}, 100000);
+    EXPECT_NEAR(clustered.methods[2].effectiveEvents, 10.0 / 9.5, 1e-15);
+    ASSERT_EQ(clustered.notes.size(), 1u);
+    EXPECT_TRUE(mentions(clustered.notes, "1.05 effective events (10.0 events at design effect 9.5)"))
+        << clustered.notes.front();
 }
 
 TEST(PlanningPersonTime, ExactErrorMatchesFiftyDigitQuantilesAndCrossesTheErrorAtItsN)
@@ -1134,7 +1165,8 @@ TEST(PlanningPersons, EachPlannedNAndThePersonTimesOwn)
     const calc::Plan plan = calc::plan(in, f);
     ASSERT_TRUE(plan.followUp.has_value());
     EXPECT_EQ(*plan.followUp, f);
-    EXPECT_EQ(plan.methods[0].n, 7683);
+    // 7683.2 rounded up.
+    EXPECT_EQ(plan.methods[0].n, 7684);
     for (const calc::MethodPlan &m : plan.methods) {
         ASSERT_TRUE(m.persons.has_value()) << name(m.method);
         EXPECT_EQ(m.persons->n, fewestPersons(m.n, "5", "0.1")) << name(m.method);

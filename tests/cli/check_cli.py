@@ -28,9 +28,11 @@ SECOND = ["--events", "5", "--denominator", "1000", "--error", "2", "--design-ef
 # The planning method's worked examples at 95%, as published with it:
 # method, N, expected events (2 decimals), coverage (6 decimals),
 # P(no event) and its last digit's half, assurance (6 decimals), N for 80%, N for 90%.
+# The normal interval's zero width at no event never meets the precision, so
+# its assurance is the published one less P(no event): 0.465012 - 0.021459.
 WORKED = {
     tuple(FIRST): [
-        ("normal", 38416, 3.84, 0.894007, 0.0214592, 5e-8, 0.465012, 51857, 58800),
+        ("normal", 38416, 3.84, 0.894007, 0.0214592, 5e-8, 0.443552, 51857, 61981),
         ("score", 46373, 4.64, 0.943354, 0.00968381, 5e-9, 0.506257, 58671, 64889),
         ("exact", 50390, 5.04, 0.979103, 0.00648023, 5e-9, 0.609118, 64848, 70955)],
     tuple(SECOND): [
@@ -39,19 +41,22 @@ WORKED = {
         ("exact", 10697, 53.49, 0.958775, 2.43e-12, 5e-15, 0.494198, 12149, 12947)],
 }
 
-PLAN_KEYS = ["events", "denominator", "unit", "error", "design_effect", "level", "n", "unit_caption",
+PLAN_KEYS = ["events", "denominator", "unit", "error", "design_effect", "level", "analysis", "n", "unit_caption",
              "methods", "notes"]
-METHOD_KEYS = ["method", "n", "expected_events", "p_zero", "coverage", "assurance", "n_assurance_80",
-               "n_assurance_90"]
-CSV_HEADER = ["events", "denominator", "unit", "error", "design_effect", "level", "method", "n", "unit_caption",
-              "expected_events", "p_zero", "coverage", "assurance", "n_assurance_80", "n_assurance_90"]
+METHOD_KEYS = ["method", "n", "expected_events", "effective_events", "expected_lower", "expected_upper", "p_zero",
+               "coverage", "assurance", "n_assurance_80", "n_assurance_90"]
+CSV_HEADER = ["events", "denominator", "unit", "error", "design_effect", "level", "analysis", "method", "n",
+              "unit_caption", "expected_events", "effective_events", "expected_lower", "expected_upper", "p_zero",
+              "coverage", "assurance", "n_assurance_80", "n_assurance_90"]
 OPTIONS = ["--events", "--denominator", "--unit", "--error", "--person-time", "--design-effect", "--follow-up",
-           "--loss", "--level", "--format", "--help", "--version"]
-PERSON_TIME_PLAN_KEYS = ["events", "denominator", "unit", "person_time", "design_effect", "level", "unit_caption",
-                         "methods", "notes"]
-PERSON_TIME_METHOD_KEYS = ["method", "error", "relative_error", "expected_events", "p_zero", "coverage"]
-PERSON_TIME_CSV_HEADER = ["events", "denominator", "unit", "person_time", "design_effect", "level", "method",
-                          "unit_caption", "error", "relative_error", "expected_events", "p_zero", "coverage"]
+           "--loss", "--level", "--analysis", "--format", "--help", "--version"]
+PERSON_TIME_PLAN_KEYS = ["events", "denominator", "unit", "person_time", "design_effect", "level", "analysis",
+                         "unit_caption", "methods", "notes"]
+PERSON_TIME_METHOD_KEYS = ["method", "error", "relative_error", "expected_events", "effective_events",
+                           "expected_lower", "expected_upper", "p_zero", "coverage"]
+PERSON_TIME_CSV_HEADER = ["events", "denominator", "unit", "person_time", "design_effect", "level", "analysis",
+                          "method", "unit_caption", "error", "relative_error", "expected_events", "effective_events",
+                          "expected_lower", "expected_upper", "p_zero", "coverage"]
 
 # z at each level: the standard normal's quantiles (to a double), 1.96 as the window has it at 95%;
 # the N checked below lie far enough from whole numbers for either neighbouring double.
@@ -121,6 +126,7 @@ class Json(unittest.TestCase):
                     for t in (normal, score):   # no whole number within rounding of these
                         self.assertGreater(abs(t - round(t)), 1e-6)
                     self.assertEqual([m["method"] for m in plan["methods"]], ["normal", "score", "exact"])
+                    self.assertEqual(plan["analysis"], "exact")
                     self.assertEqual(plan["n"], plan["methods"][0]["n"])
                     self.assertEqual(plan["methods"][0]["n"], math.ceil(normal))
                     self.assertEqual(plan["methods"][1]["n"], math.ceil(score))
@@ -128,6 +134,8 @@ class Json(unittest.TestCase):
                         self.assertAlmostEqual(m["expected_events"], rate * m["n"], delta=1e-9 * rate * m["n"])
                         self.assertAlmostEqual(m["p_zero"], math.exp(-rate * m["n"] / effect),
                                                delta=1e-10 * math.exp(-rate * m["n"] / effect))
+                        x = rate * m["n"] / effect
+                        self.assertAlmostEqual(m["effective_events"], x, delta=1e-11 * x)
 
 
     def test_person_time_errors_follow_their_formulas(self):
@@ -158,7 +166,15 @@ class Json(unittest.TestCase):
                                                delta=1e-11 * m["error"] / events)
                         self.assertAlmostEqual(m["expected_events"], events * T / d, delta=1e-11 * events * T / d)
                         self.assertAlmostEqual(m["p_zero"], math.exp(-x), delta=1e-11 * math.exp(-x))
+                        self.assertAlmostEqual(m["effective_events"], x, delta=1e-11 * x)
                         self.assertTrue(0 <= m["coverage"] <= 1)
+                        if m["method"] in want:
+                            # The interval at x, in the rate's units: its half-width is the error.
+                            centre = x * scale if m["method"] == "normal" else (x + z * z / 2) * scale
+                            self.assertAlmostEqual(m["expected_upper"], centre + want[m["method"]],
+                                                   delta=1e-11 * centre)
+                            self.assertAlmostEqual(m["expected_lower"], max(0.0, centre - want[m["method"]]),
+                                                   delta=1e-11 * centre)
                     errors = [m["error"] for m in plan["methods"]]
                     self.assertLess(errors[0], errors[1])
         # The window's starting values at its N: ± 1 exactly, to the digit.
@@ -179,7 +195,9 @@ class Json(unittest.TestCase):
                                ("n_assurance_90", "persons_assurance_90")):
                 # The fewest persons whose 4.5 years each reach N.
                 self.assertEqual(got[persons], -(-2 * got[n] // 9), persons)
-        self.assertEqual((plans["plans"][0]["n"], plans["plans"][0]["methods"][0]["persons"]), (7683, 1708))
+        # The window's N rounds 7683.2 to nearest, the plan up: 7684 / 4.5 = 1707.6.
+        self.assertEqual((plans["plans"][0]["n"], plans["plans"][0]["methods"][0]["n"],
+                          plans["plans"][0]["methods"][0]["persons"]), (7683, 7684, 1708))
         by_time = json.loads(output(self, "--events", "2", "--denominator", "1000", "--unit", "year",
                                     "--person-time", "7683", "--follow-up", "5", "--loss", "0.1", "--format", "json"))
         for m in by_time["plans"][0]["methods"]:
@@ -242,7 +260,7 @@ class Text(unittest.TestCase):
             text = output(self, *words)
             lines = text.split("\n")
             effect = words[7] if len(words) > 6 else "1.0"
-            self.assertEqual(lines[0], "%s per %s per day \u00b1 %s, design effect %s, 95%% interval"
+            self.assertEqual(lines[0], "%s per %s per day \u00b1 %s, design effect %s, 95%% interval, exact analysis"
                              % (words[1], words[3], words[5], effect))
             self.assertEqual(lines[1], "")
             self.assertEqual(lines[2].split("  ")[:3], ["method", "N (person-days)", "expected events"])
@@ -263,7 +281,8 @@ class Text(unittest.TestCase):
         blocks = text.split("\n\n1 per")
         self.assertEqual(len(blocks), 2, text)
         lines = text.split("\n")
-        self.assertEqual(lines[0], "1 per 10000 per day, 38416 person-days, design effect 1.0, 95% interval")
+        self.assertEqual(lines[0],
+                         "1 per 10000 per day, 38416 person-days, design effect 1.0, 95% interval, exact analysis")
         self.assertEqual(lines[2].split("  ")[:3], ["method", "\u00b1 error per 10000 per day", "relative error"])
         ends = [m.end() for m in re.finditer(r"\S+(?: \S+)*", lines[2])][1:]
         for row, name in zip(lines[3:6], ("normal", "score", "exact")):

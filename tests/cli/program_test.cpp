@@ -55,7 +55,8 @@ struct Example {
 
 const std::vector<Example> kExamples = {
     {{"--events", "1", "--denominator", "10000", "--error", "1"},
-     {{"normal", 38416, 3.84, 0.894007, 0.0214592, 5e-8, 0.465012, 51857, 58800},
+     // The normal interval's zero width at no event never meets the precision.
+     {{"normal", 38416, 3.84, 0.894007, 0.0214592, 5e-8, 0.443552, 51857, 61981},
       {"score", 46373, 4.64, 0.943354, 0.00968381, 5e-9, 0.506257, 58671, 64889},
       {"exact", 50390, 5.04, 0.979103, 0.00648023, 5e-9, 0.609118, 64848, 70955}}},
     {{"--events", "5", "--denominator", "1000", "--error", "2", "--design-effect", "2.0"},
@@ -100,22 +101,28 @@ TEST(Program, TextShowsTheWorkedExamplesAsThePublishedTableRoundsThem)
 {
     const Outcome o = run(kExamples[0].words);
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_TRUE(o.out.starts_with("1 per 10000 per day \xC2\xB1 1, design effect 1.0, 95% interval\n\n")) << o.out;
-    for (const char *row : {"normal            38416             3.84  0.894007    0.0214592   0.465012"
-                            "                51857                58800\n",
-                            "score             46373             4.64  0.943354   0.00968381   0.506257"
-                            "                58671                64889\n",
-                            "exact             50390             5.04  0.979103   0.00648023   0.609118"
-                            "                64848                70955\n"})
+    EXPECT_TRUE(o.out.starts_with("1 per 10000 per day \xC2\xB1 1, design effect 1.0, 95% interval, exact analysis\n\n"))
+        << o.out;
+    for (const char *row : {"normal            38416             3.84  ",
+                            "  0.894007    0.0214592          0.443552             51857             61981\n",
+                            "score             46373             4.64  ",
+                            "  0.943354   0.00968381          0.506257             58671             64889\n",
+                            "exact             50390             5.04  ",
+                            "  0.979103   0.00648023          0.609118             64848             70955\n"})
         EXPECT_NE(o.out.find(row), std::string::npos) << row << "\nnot in\n" << o.out;
 
     // The second's P(no event) has more digits than published: its rows up to the coverage.
     const Outcome second = run(kExamples[1].words);
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_TRUE(second.out.starts_with("5 per 1000 per day \xC2\xB1 2, design effect 2.0, 95% interval\n\n"));
-    for (const char *row : {"\nnormal             9604            48.02  0.930727  ",
-                            "\nscore              9974            49.87  0.944237  ",
-                            "\nexact             10697            53.49  0.958775  "})
+    EXPECT_TRUE(
+        second.out.starts_with("5 per 1000 per day \xC2\xB1 2, design effect 2.0, 95% interval, exact analysis\n\n"));
+    // A design effect of 2: half the expected events are effective, and the
+    // normal interval expected is the rate ± 2 (3 to 7 per 1000 per day).
+    for (const char *row : {"\nnormal             9604            48.02             24.01                           "
+                            "3.00\xE2\x80\x93" "7.00  0.930727  ",
+                            "\nscore              9974            49.87             24.94  ",
+                            "  0.944237  ", "\nexact             10697            53.49             26.74  ",
+                            "  0.958775  "})
         EXPECT_NE(second.out.find(row), std::string::npos) << row << "\nnot in\n" << second.out;
 }
 
@@ -177,14 +184,14 @@ TEST(Program, PersonTimeGivesEachMethodsErrorInTheRatesUnits)
 
 TEST(Program, PersonsForTheHelpsFollowUpAndLoss)
 {
-    // 2 per 1000 per year, ± 1: 7683 person-years; 5 years each, 10% lost:
-    // 7683 / 4.5 = 1707.3, so 1708 persons.
+    // 2 per 1000 per year, ± 1: 7683.2 person-years, so 7684; 5 years each,
+    // 10% lost: 7684 / 4.5 = 1707.6, so 1708 persons.
     const Outcome o = run({"--events", "2", "--denominator", "1000", "--unit", "year", "--error", "1", "--follow-up",
                            "5", "--loss", "0.1", "--format", "csv"});
     ASSERT_EQ(o.status, 0) << o.err;
     const auto rows = csvRows(o.out);
     ASSERT_EQ(rows.size(), 3u) << o.out;
-    EXPECT_EQ(rows[0].at("n"), "7683");
+    EXPECT_EQ(rows[0].at("n"), "7684");
     EXPECT_EQ(rows[0].at("persons"), "1708");
     for (const auto &row : rows)
         for (const auto &[n, persons] : {std::pair<std::string, std::string>{"n", "persons"},
@@ -211,7 +218,7 @@ TEST(Program, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(help.err, "");
     EXPECT_TRUE(help.out.starts_with("Usage: vornaquist-cli ")) << help.out;
     for (const char *option : {"--events", "--denominator", "--unit", "--error", "--person-time", "--design-effect",
-                               "--follow-up", "--loss", "--level", "--format", "--help", "--version"})
+                               "--follow-up", "--loss", "--level", "--analysis", "--format", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const Outcome version = run({"--version"});

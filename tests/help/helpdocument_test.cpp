@@ -201,6 +201,7 @@ const QSet<QString> kKnownKeys = {
     "follow",
     "persons-exact",
     "persons",
+    "n-plan",
     "loss",
     "loss-kept",
     "n-loss-exact",
@@ -357,6 +358,12 @@ private slots:
 
         if (v.has("n"))
             QCOMPARE(programN(denominator, design), v.whole("n"));
+        // The planner's N: the same person-time rounded up.
+        if (v.has("n-plan")) {
+            const double e = v.number("error");
+            QCOMPARE(v.whole("n-plan"),
+                     roundedUp(kZ95 * kZ95 * v.number("events") * d * design.toDouble() / (e * e)));
+        }
         if (v.has("n-plain"))
             QCOMPARE(programN(denominator, QStringLiteral("1.0")), v.whole("n-plain"));
         if (v.has("n-meant"))
@@ -426,8 +433,9 @@ private slots:
             const double perPerson = v.number("follow") * kept;
             if (v.has("per-person"))
                 QVERIFY(shows(v.need("per-person"), perPerson));
-            QVERIFY(shows(v.need("persons-exact"), v.number("n") / perPerson));
-            QCOMPARE(v.whole("persons"), roundedUp(v.number("n") / perPerson));
+            const double n = v.has("n-plan") ? v.number("n-plan") : v.number("n");
+            QVERIFY(shows(v.need("persons-exact"), n / perPerson));
+            QCOMPARE(v.whole("persons"), roundedUp(n / perPerson));
         }
 
         if (v.has("person-time")) {
@@ -450,6 +458,8 @@ private slots:
                 QCOMPARE(plan["error"].toInteger(), v.whole("error"));
             if (v.has("n-level"))
                 QCOMPARE(normal["n"].toInteger(), v.whole("n-level"));
+            else if (v.has("n-plan"))
+                QCOMPARE(normal["n"].toInteger(), v.whole("n-plan"));
             else if (v.has("n"))
                 QCOMPARE(normal["n"].toInteger(), v.whole("n"));
             if (v.has("persons"))
