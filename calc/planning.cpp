@@ -948,13 +948,12 @@ Plan plan(const PlanInputs &inputs, const std::optional<FollowUp> &followUp)
             m.persons = Persons{persons(m.n, *followUp), persons(m.nAssurance80, *followUp),
                                 persons(m.nAssurance90, *followUp)};
     }
-    result.calculatorN =
-        inputs.level == 95
-            ? sampleSize(inputs.events, inputs.error, std::to_string(inputs.denominator), inputs.designEffect)
-            : result.methods[0].n;
+    result.calculatorN = inputs.level == 95 ? sampleSize(inputs.events, inputs.error,
+                                                         std::to_string(inputs.denominator), inputs.designEffect)
+                                            : result.methods[0].n;
     const MethodPlan &used = analysisPlan(result);
-    result.notes = notesFor(inputs, used.delivery.expectedEvents, used.delivery.effectiveEvents,
-                            used.delivery.coverage, "the " + std::string(methodName(used.method)) + " N");
+    result.notes = notesFor(inputs, used.delivery.expectedEvents, used.delivery.effectiveEvents, used.delivery.coverage,
+                            "the " + std::string(methodName(used.method)) + " N");
     return result;
 }
 

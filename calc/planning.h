@@ -221,7 +221,7 @@ inline constexpr double kPersonTimeCountMax = 1e10;
 
 struct MethodPrecision {
     Method method = Method::Normal;
-    double error = 0;          // e, to some 30 digits before rounding to a double
+    double error = 0;           // e, to some 30 digits before rounding to a double
     double relativeError = 0;   // e / events
     double expectedEvents = 0;  // λT
     double pZero = 0;           // e^(−x)

@@ -271,8 +271,8 @@ void apply(Request &request, const Option &option, std::string_view value)
             calc::kLevels[choice(option, value, std::array<std::string_view, 3>{"90", "95", "99"}, "is not a level")];
         break;
     case Id::Analysis:
-        request.analysis = calc::kMethods[choice(option, value, std::array<std::string_view, 3>{"normal", "score", "exact"},
-                                                 "is not an interval")];
+        request.analysis = calc::kMethods[choice(
+            option, value, std::array<std::string_view, 3>{"normal", "score", "exact"}, "is not an interval")];
         break;
     case Id::Format:
         request.format = std::array{Format::Text, Format::Csv, Format::Json}[choice(

@@ -24,9 +24,9 @@ std::string csvReport(std::span<const calc::Plan> plans, std::string_view unit)
             out += std::string(calc::methodName(m.method)) + ',' + wholeNumber(m.n) + ',' + caption + ','
                    + preciseNumber(m.delivery.expectedEvents) + ',' + preciseNumber(m.delivery.effectiveEvents) + ','
                    + preciseNumber(m.delivery.expectedLower) + ',' + preciseNumber(m.delivery.expectedUpper) + ','
-                   + preciseNumber(m.delivery.pZero) + ','
-                   + preciseNumber(m.delivery.coverage) + ',' + preciseNumber(m.delivery.assurance) + ','
-                   + wholeNumber(m.nAssurance80) + ',' + wholeNumber(m.nAssurance90);
+                   + preciseNumber(m.delivery.pZero) + ',' + preciseNumber(m.delivery.coverage) + ','
+                   + preciseNumber(m.delivery.assurance) + ',' + wholeNumber(m.nAssurance80) + ','
+                   + wholeNumber(m.nAssurance90);
             if (persons && m.persons)
                 out += ',' + wholeNumber(m.persons->n) + ',' + wholeNumber(m.persons->assurance80) + ','
                        + wholeNumber(m.persons->assurance90);

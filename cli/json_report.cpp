@@ -38,11 +38,11 @@ std::string methodObject(const calc::MethodPlan &m)
     std::string out = "{\"method\": " + jsonString(calc::methodName(m.method)) + ", \"n\": " + wholeNumber(m.n)
                       + ", \"expected_events\": " + preciseNumber(m.delivery.expectedEvents)
                       + ", \"effective_events\": " + preciseNumber(m.delivery.effectiveEvents)
-                      + ", \"expected_lower\": " + preciseNumber(m.delivery.expectedLower)
-                      + ", \"expected_upper\": " + preciseNumber(m.delivery.expectedUpper) + ", \"p_zero\": "
-                      + preciseNumber(m.delivery.pZero) + ", \"coverage\": " + preciseNumber(m.delivery.coverage)
-                      + ", \"assurance\": " + preciseNumber(m.delivery.assurance) + ", \"n_assurance_80\": "
-                      + wholeNumber(m.nAssurance80) + ", \"n_assurance_90\": " + wholeNumber(m.nAssurance90);
+                      + ", \"expected_lower\": " + preciseNumber(m.delivery.expectedLower) + ", \"expected_upper\": "
+                      + preciseNumber(m.delivery.expectedUpper) + ", \"p_zero\": " + preciseNumber(m.delivery.pZero)
+                      + ", \"coverage\": " + preciseNumber(m.delivery.coverage) + ", \"assurance\": "
+                      + preciseNumber(m.delivery.assurance) + ", \"n_assurance_80\": " + wholeNumber(m.nAssurance80)
+                      + ", \"n_assurance_90\": " + wholeNumber(m.nAssurance90);
     if (m.persons)
         out += ", \"persons\": " + wholeNumber(m.persons->n)
                + ", \"persons_assurance_80\": " + wholeNumber(m.persons->assurance80)
@@ -54,10 +54,10 @@ std::string methodObject(const calc::MethodPrecision &m, const std::optional<std
 {
     std::string out = "{\"method\": " + jsonString(calc::methodName(m.method)) + ", \"error\": "
                       + preciseNumber(m.error) + ", \"relative_error\": " + preciseNumber(m.relativeError)
-                      + ", \"expected_events\": " + preciseNumber(m.expectedEvents)
-                      + ", \"effective_events\": " + preciseNumber(m.effectiveEvents)
-                      + ", \"expected_lower\": " + preciseNumber(m.expectedLower)
-                      + ", \"expected_upper\": " + preciseNumber(m.expectedUpper) + ", \"p_zero\": " + preciseNumber(m.pZero) + ", \"coverage\": " + preciseNumber(m.coverage);
+                      + ", \"expected_events\": " + preciseNumber(m.expectedEvents) + ", \"effective_events\": "
+                      + preciseNumber(m.effectiveEvents) + ", \"expected_lower\": " + preciseNumber(m.expectedLower)
+                      + ", \"expected_upper\": " + preciseNumber(m.expectedUpper)
+                      + ", \"p_zero\": " + preciseNumber(m.pZero) + ", \"coverage\": " + preciseNumber(m.coverage);
     if (persons)
         out += ", \"persons\": " + wholeNumber(*persons);
     return out + "}";
@@ -84,8 +84,8 @@ std::string jsonReport(std::span<const calc::Plan> plans, std::string_view unit)
         // The design effect as the user wrote it: digits[.digits] without a
         // leading zero is already a JSON number.
         out += "{\"events\": " + wholeNumber(in.events) + ", \"denominator\": " + wholeNumber(in.denominator)
-               + ", \"unit\": " + jsonString(unit) + ", \"error\": " + wholeNumber(in.error) + ", \"design_effect\": "
-               + in.designEffect + ", \"level\": " + wholeNumber(in.level)
+               + ", \"unit\": " + jsonString(unit) + ", \"error\": " + wholeNumber(in.error)
+               + ", \"design_effect\": " + in.designEffect + ", \"level\": " + wholeNumber(in.level)
                + ", \"analysis\": " + jsonString(calc::methodName(in.analysis)) + ",\n   " + "\"n\": "
                + wholeNumber(plan.calculatorN) + ", \"unit_caption\": " + caption + ",\n   " + "\"methods\": [";
         for (std::size_t m = 0; m < plan.methods.size(); ++m)

@@ -24,7 +24,8 @@ std::vector<PersonTimeInputs> personTimeCombinations(const Request &request)
         for (const std::int32_t denominator : request.denominators)
             for (const std::int64_t personTime : request.personTimes)
                 for (const std::string &designEffect : request.designEffects)
-                    out.push_back({{events, 1, denominator, designEffect, request.level, request.analysis}, personTime});
+                    out.push_back(
+                        {{events, 1, denominator, designEffect, request.level, request.analysis}, personTime});
     return out;
 }
 

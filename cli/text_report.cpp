@@ -82,10 +82,10 @@ Row methodRow(const calc::MethodPlan &m, bool effective)
     Row row{std::string(calc::methodName(m.method)), wholeNumber(m.n), expectedEvents(m.delivery.expectedEvents)};
     if (effective)
         row.push_back(expectedEvents(m.delivery.effectiveEvents));
-    row.insert(row.end(), {limits(m.delivery.expectedLower, m.delivery.expectedUpper),
-                           fixedNumber(m.delivery.coverage, 6), significantNumber(m.delivery.pZero, 6),
-                           fixedNumber(m.delivery.assurance, 6), wholeNumber(m.nAssurance80),
-                           wholeNumber(m.nAssurance90)});
+    row.insert(row.end(),
+               {limits(m.delivery.expectedLower, m.delivery.expectedUpper), fixedNumber(m.delivery.coverage, 6),
+                significantNumber(m.delivery.pZero, 6), fixedNumber(m.delivery.assurance, 6),
+                wholeNumber(m.nAssurance80), wholeNumber(m.nAssurance90)});
     return row;
 }
 
@@ -150,9 +150,9 @@ std::string textReport(std::span<const calc::Plan> plans, std::string_view unit)
         Row heading{"method", "N (" + calc::unitCaption(unit) + ")", "expected events"};
         if (effective)
             heading.push_back("effective events");
-        heading.insert(heading.end(), {"expected interval " + calc::rateCaption(wholeNumber(in.denominator), unit),
-                                       "coverage", "P(no event)", "P(precision met)", "N for 80% chance",
-                                       "N for 90% chance"});
+        heading.insert(heading.end(),
+                       {"expected interval " + calc::rateCaption(wholeNumber(in.denominator), unit), "coverage",
+                        "P(no event)", "P(precision met)", "N for 80% chance", "N for 90% chance"});
         std::vector<Row> rows{heading};
         for (const calc::MethodPlan &m : plan.methods)
             rows.push_back(methodRow(m, effective));

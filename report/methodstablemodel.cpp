@@ -3,6 +3,8 @@
 #include "report/reporttext.h"
 #include "report/tableexport.h"
 
+#include <QFont>
+
 using Field = MethodsTableModel::Field;
 
 namespace {
@@ -13,13 +15,15 @@ QString headerText(Field field, const QString &unit, const QString &rate)
     case Field::N: return QStringLiteral("N\n(%1)").arg(unit);
     case Field::Persons: return QStringLiteral("persons\nfor N");
     case Field::ExpectedEvents: return QStringLiteral("expected\nevents");
+    case Field::EffectiveEvents: return QStringLiteral("effective\nevents");
+    case Field::ExpectedInterval: return QStringLiteral("expected interval\n(%1)").arg(rate);
     case Field::Coverage: return QStringLiteral("coverage");
     case Field::PZero: return QStringLiteral("P(no event)");
-    case Field::Assurance: return QStringLiteral("assurance");
-    case Field::N80: return QStringLiteral("N for 80%\nassurance");
-    case Field::Persons80: return QStringLiteral("persons for\n80% assurance");
-    case Field::N90: return QStringLiteral("N for 90%\nassurance");
-    case Field::Persons90: return QStringLiteral("persons for\n90% assurance");
+    case Field::Assurance: return QStringLiteral("chance of meeting\nthe precision");
+    case Field::N80: return QStringLiteral("N for 80%\nchance");
+    case Field::Persons80: return QStringLiteral("persons for\n80% chance");
+    case Field::N90: return QStringLiteral("N for 90%\nchance");
+    case Field::Persons90: return QStringLiteral("persons for\n90% chance");
     case Field::PersonTime: return QStringLiteral("person-time\n(%1)").arg(unit);
     case Field::Error: return QStringLiteral("\u00B1 error\n(%1)").arg(rate);
     case Field::RelativeError: return QStringLiteral("relative\nerror");
@@ -33,13 +37,21 @@ QString toolTip(Field field)
     case Field::N: return QStringLiteral("The person-time the method needs for an interval of the planned half-width");
     case Field::Persons: return QStringLiteral("The persons to enrol for N, allowing for the follow-up and the loss");
     case Field::ExpectedEvents: return QStringLiteral("The events the study expects");
+    case Field::EffectiveEvents:
+        return QStringLiteral("The expected events divided by the design effect: the count the interval rests on");
+    case Field::ExpectedInterval:
+        return QStringLiteral("The interval the study can expect, at its expected count; it need not be symmetric");
     case Field::Coverage: return QStringLiteral("The chance that the study's interval contains the true rate");
     case Field::PZero: return QStringLiteral("The chance that the study sees no event at all");
-    case Field::Assurance: return QStringLiteral("The chance that the study's interval is no wider than planned");
-    case Field::N80: return QStringLiteral("The person-time from which on the assurance is at least 80%");
-    case Field::Persons80: return QStringLiteral("The persons to enrol for 80% assurance");
-    case Field::N90: return QStringLiteral("The person-time from which on the assurance is at least 90%");
-    case Field::Persons90: return QStringLiteral("The persons to enrol for 90% assurance");
+    case Field::Assurance:
+        return QStringLiteral("The chance that the study's interval is no wider than planned; an interval of no "
+                              "width, the normal one at no event, never counts");
+    case Field::N80:
+        return QStringLiteral("The person-time from which on the chance of meeting the precision is at least 80%");
+    case Field::Persons80: return QStringLiteral("The persons to enrol for an 80% chance of meeting the precision");
+    case Field::N90:
+        return QStringLiteral("The person-time from which on the chance of meeting the precision is at least 90%");
+    case Field::Persons90: return QStringLiteral("The persons to enrol for a 90% chance of meeting the precision");
     case Field::PersonTime: return QStringLiteral("The person-time the study observes");
     case Field::Error:
         return QStringLiteral("The half-width of the interval the person-time gives, in events per the denominator");
@@ -52,25 +64,60 @@ QString toolTip(Field field)
 
 MethodsTableModel::MethodsTableModel(QObject *parent)
     : QAbstractTableModel(parent),
-      m_fields{Field::N, Field::ExpectedEvents, Field::Coverage, Field::PZero, Field::Assurance, Field::N80, Field::N90}
+      m_fields{Field::N,
+               Field::ExpectedEvents,
+               Field::ExpectedInterval,
+               Field::Coverage,
+               Field::PZero,
+               Field::Assurance,
+               Field::N80,
+               Field::N90}
 {}
+
+calc::Method MethodsTableModel::analysis() const
+{
+    if (const auto *plan = std::get_if<calc::Plan>(&m_plan))
+        return plan->inputs.analysis;
+    if (const auto *plan = std::get_if<calc::PersonTimePlan>(&m_plan))
+        return plan->inputs.analysis;
+    return calc::PlanInputs().analysis;
+}
+
+namespace {
+
+// Where D is 1.0 the effective events are the expected events.
+bool aboveOne(const std::string &designEffect)
+{
+    return calc::planningDesignEffect(designEffect) > 1.0;
+}
+
+} // namespace
 
 void MethodsTableModel::setFields(QList<Field> fields)
 {
     m_fields = std::move(fields);
 }
 
-void MethodsTableModel::setPlan(const calc::Plan &plan, const QString &unitCaption)
+void MethodsTableModel::setPlan(const calc::Plan &plan, const QString &unitCaption, const QString &rateCaption)
 {
     beginResetModel();
     m_plan = plan;
     m_unitCaption = unitCaption;
-    if (plan.followUp)
-        setFields({Field::N, Field::Persons, Field::ExpectedEvents, Field::Coverage, Field::PZero, Field::Assurance,
-                   Field::N80, Field::Persons80, Field::N90, Field::Persons90});
-    else
-        setFields(
-            {Field::N, Field::ExpectedEvents, Field::Coverage, Field::PZero, Field::Assurance, Field::N80, Field::N90});
+    m_rateCaption = rateCaption;
+    const bool persons = plan.followUp.has_value();
+    QList<Field> fields{Field::N};
+    if (persons)
+        fields << Field::Persons;
+    fields << Field::ExpectedEvents;
+    if (aboveOne(plan.inputs.designEffect))
+        fields << Field::EffectiveEvents;
+    fields << Field::ExpectedInterval << Field::Coverage << Field::PZero << Field::Assurance << Field::N80;
+    if (persons)
+        fields << Field::Persons80;
+    fields << Field::N90;
+    if (persons)
+        fields << Field::Persons90;
+    setFields(fields);
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
 }
@@ -85,7 +132,10 @@ void MethodsTableModel::setPlan(const calc::PersonTimePlan &plan, const QString 
     QList<Field> fields{Field::PersonTime};
     if (plan.persons)
         fields << Field::Persons;
-    fields << Field::Error << Field::RelativeError << Field::ExpectedEvents << Field::PZero << Field::Coverage;
+    fields << Field::Error << Field::RelativeError << Field::ExpectedEvents;
+    if (aboveOne(plan.inputs.designEffect))
+        fields << Field::EffectiveEvents;
+    fields << Field::ExpectedInterval << Field::PZero << Field::Coverage;
     setFields(fields);
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
@@ -116,6 +166,13 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::FontRole) {
+        if (calc::kMethods[std::size_t(index.row())] != analysis())
+            return {};
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     if (role != tableexport::RawValueRole && role != Qt::DisplayRole)
         return {};
     const bool raw = role == tableexport::RawValueRole;
@@ -125,6 +182,12 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
     };
     const auto chance = [raw](double p) -> QVariant { return raw ? QVariant(p) : QVariant(reporttext::percent(p)); };
     const auto events = [raw](double e) -> QVariant { return raw ? QVariant(e) : QVariant(reporttext::events(e)); };
+    // In a CSV file the limits in full, written as the table shows them.
+    const auto interval = [raw](double lower, double upper) -> QVariant {
+        if (!raw)
+            return reporttext::interval(lower, upper);
+        return QString::number(lower, 'g', 12) + QChar(0x2013) + QString::number(upper, 'g', 12);
+    };
 
     if (const auto *plan = std::get_if<calc::Plan>(&m_plan)) {
         const calc::MethodPlan &m = plan->methods[std::size_t(index.row())];
@@ -133,6 +196,8 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
         case Field::N: return count(m.n);
         case Field::Persons: return m.persons ? count(m.persons->n) : QVariant();
         case Field::ExpectedEvents: return events(d.expectedEvents);
+        case Field::EffectiveEvents: return events(d.effectiveEvents);
+        case Field::ExpectedInterval: return interval(d.expectedLower, d.expectedUpper);
         case Field::Coverage: return chance(d.coverage);
         case Field::PZero: return chance(d.pZero);
         case Field::Assurance: return chance(d.assurance);
@@ -152,6 +217,8 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
     case Field::RelativeError:
         return raw ? QVariant(m.relativeError) : QVariant(reporttext::relativeError(m.relativeError));
     case Field::ExpectedEvents: return events(m.expectedEvents);
+    case Field::EffectiveEvents: return events(m.effectiveEvents);
+    case Field::ExpectedInterval: return interval(m.expectedLower, m.expectedUpper);
     case Field::PZero: return chance(m.pZero);
     case Field::Coverage: return chance(m.coverage);
     default: return {};
@@ -163,11 +230,19 @@ QVariant MethodsTableModel::headerData(int section, Qt::Orientation orientation,
     if (orientation == Qt::Vertical) {
         if (section < 0 || section >= int(calc::kMethods.size()))
             return {};
-        const QString name = reporttext::methodLabel(calc::kMethods[std::size_t(section)]);
+        const calc::Method method = calc::kMethods[std::size_t(section)];
+        const QString name = reporttext::methodRowLabel(method, analysis());
         if (role == Qt::DisplayRole)
             return name;
         if (role == tableexport::RowLabelsRole)
             return QStringList{name};
+        if (role == Qt::ToolTipRole && method == analysis())
+            return QStringLiteral("The interval the study's analysis will use");
+        if (role == Qt::FontRole && method == analysis()) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
         return {};
     }
     if (role == tableexport::CornerLabelsRole)

@@ -1,7 +1,10 @@
-// The report's methods table: one row per interval method. For a ± error,
-// the method's N and what a study of that size delivers; for a person-time,
-// the error it gives and what else it delivers. With a follow-up, persons to
-// enrol stand beside each person-time. Empty (no rows) while there is no plan.
+// The report's methods table: one row per interval method, the analysis
+// interval's row marked in its name and set in bold. For a ± error, the
+// method's N and what a study of that size delivers; for a person-time, the
+// error it gives and what else it delivers. Effective events are shown only
+// at a design effect above 1.0, where they differ from the expected events.
+// With a follow-up, persons to enrol stand beside each person-time. Empty
+// (no rows) while there is no plan.
 #pragma once
 
 #include "calc/planning.h"
@@ -21,6 +24,8 @@ public:
         N,
         Persons,
         ExpectedEvents,
+        EffectiveEvents,
+        ExpectedInterval,
         Coverage,
         PZero,
         Assurance,
@@ -36,8 +41,8 @@ public:
     explicit MethodsTableModel(QObject *parent = nullptr);
 
     // unitCaption names the person-time's unit in the headers ("person-days"),
-    // rateCaption the error's ("per 10000 per day").
-    void setPlan(const calc::Plan &plan, const QString &unitCaption);
+    // rateCaption the error's and the interval's ("per 10000 per day").
+    void setPlan(const calc::Plan &plan, const QString &unitCaption, const QString &rateCaption);
     void setPlan(const calc::PersonTimePlan &plan, const QString &unitCaption, const QString &rateCaption);
     void clear();
     bool hasPlan() const { return !std::holds_alternative<std::monostate>(m_plan); }
@@ -53,6 +58,7 @@ public:
 
 private:
     void setFields(QList<Field> fields);
+    calc::Method analysis() const;
 
     std::variant<std::monostate, calc::Plan, calc::PersonTimePlan> m_plan;
     QList<Field> m_fields;

@@ -191,6 +191,7 @@ PlanningReport::PlanningReport(QWidget *parent) : CompanionWindow(parent, kPrefe
     // Made in this order, the order a screen reader lists them in.
     createInputsLines(content);
     createLevelChoice(content);
+    createAnalysisChoice(content);
     createQuestionChoice(content);
     createFollowUpRows(content);
     createMethodsSection(content);
@@ -241,6 +242,20 @@ void PlanningReport::createLevelChoice(QWidget *content)
     m_level->setCurrentIndex(m_level->findData(95));
     m_levelLabel = new QLabel(tr("Confidence &level:"), content);
     m_levelLabel->setBuddy(m_level);
+}
+
+void PlanningReport::createAnalysisChoice(QWidget *content)
+{
+    m_analysis = new QComboBox(content);
+    m_analysis->setObjectName(QStringLiteral("analysisCombo"));
+    m_analysis->setAccessibleName(tr("Analysis interval"));
+    m_analysis->view()->setAccessibleName(tr("Analysis intervals"));
+    m_analysis->setToolTip(tr("The interval the study's analysis will use, as its protocol names it"));
+    for (const calc::Method method : calc::kMethods)
+        m_analysis->addItem(reporttext::methodLabel(method), int(method));
+    m_analysis->setCurrentIndex(m_analysis->findData(int(calc::PlanInputs().analysis)));
+    m_analysisLabel = new QLabel(tr("&Analysis interval:"), content);
+    m_analysisLabel->setBuddy(m_analysis);
 }
 
 void PlanningReport::createQuestionChoice(QWidget *content)
@@ -366,7 +381,7 @@ void PlanningReport::createParagraphSection(QWidget *content)
                 if (!m_settingParagraph)
                     m_paragraph->setFixedHeight(int(std::ceil(size.height())) + 2 * m_paragraph->frameWidth());
             });
-    m_copyParagraph = makeButton(QStringLiteral("copyParagraphButton"), tr("Copy p&aragraph"),
+    m_copyParagraph = makeButton(QStringLiteral("copyParagraphButton"), tr("Copy para&graph"),
                                  tr("Copy the methods paragraph"), content);
 }
 
@@ -396,6 +411,9 @@ QLayout *PlanningReport::levelRow()
     auto *row = new QHBoxLayout;
     row->addWidget(m_levelLabel);
     row->addWidget(m_level);
+    row->addSpacing(12);
+    row->addWidget(m_analysisLabel);
+    row->addWidget(m_analysis);
     row->addStretch();
     return row;
 }
@@ -496,19 +514,33 @@ void PlanningReport::layOutWindow(QWidget *content)
 // Top to bottom, as the report reads.
 void PlanningReport::setReadingTabOrder()
 {
-    QWidget *order[] = {m_inputsLine,     m_denominatorNotice,
-                        m_status,         m_modeError,
-                        m_modePersonTime, m_personTime,
-                        m_level,          m_followUp,
-                        m_loss,           m_followUpMessage,
-                        m_methodsTable,   m_copyMethods,
-                        m_saveMethods,    m_notes,
-                        m_errors,         m_personTimes,
-                        m_designEffects,  m_resetLists,
-                        m_scenarioTable,  m_copyScenarios,
-                        m_saveScenarios,  m_plot,
-                        m_savePng,        m_savePdf,
-                        m_paragraph,      m_copyParagraph,
+    QWidget *order[] = {m_inputsLine,
+                        m_denominatorNotice,
+                        m_status,
+                        m_modeError,
+                        m_modePersonTime,
+                        m_personTime,
+                        m_level,
+                        m_analysis,
+                        m_followUp,
+                        m_loss,
+                        m_followUpMessage,
+                        m_methodsTable,
+                        m_copyMethods,
+                        m_saveMethods,
+                        m_notes,
+                        m_errors,
+                        m_personTimes,
+                        m_designEffects,
+                        m_resetLists,
+                        m_scenarioTable,
+                        m_copyScenarios,
+                        m_saveScenarios,
+                        m_plot,
+                        m_savePng,
+                        m_savePdf,
+                        m_paragraph,
+                        m_copyParagraph,
                         m_close};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
@@ -522,7 +554,8 @@ void PlanningReport::connectControls()
             m_scroll->ensureWidgetVisible(now, 8, 8);
     });
 
-    connect(m_level, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+    for (QComboBox *choice : {m_level, m_analysis})
+        connect(choice, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(m_modePersonTime, &QRadioButton::toggled, this,
             [this](bool on) { setMode(on ? Mode::PersonTime : Mode::Error); });
     for (QLineEdit *edit : {m_personTime, m_followUp, m_loss})
@@ -614,6 +647,11 @@ void PlanningReport::open()
 int PlanningReport::level() const
 {
     return m_level->currentData().toInt();
+}
+
+calc::Method PlanningReport::analysis() const
+{
+    return calc::Method(m_analysis->currentData().toInt());
 }
 
 bool PlanningReport::scenariosPending() const
@@ -818,7 +856,7 @@ void PlanningReport::refresh()
     if (!reasons.isEmpty())
         return showNoPlan(reporttext::noPlanMessage(reasons));
 
-    const calc::PlanInputs inputs = reporttext::planInputs(checked, level());
+    const calc::PlanInputs inputs = reporttext::planInputs(checked, level(), analysis());
     const auto compute = [&](const std::optional<calc::FollowUp> &withFollowUp) {
         if (personTimeMode)
             showPersonTimePlan(
@@ -847,7 +885,7 @@ void PlanningReport::showPlan(const calc::Plan &plan)
 {
     m_plan = plan;
     m_personTimePlan.reset();
-    m_methodsModel->setPlan(plan, unitCaption());
+    m_methodsModel->setPlan(plan, unitCaption(), reporttext::rateCaption(m_inputs));
     planShown();
 }
 
@@ -884,6 +922,9 @@ void PlanningReport::showDetails()
     QStringList notes;
     for (const std::string &note : planNotes)
         notes << QString::fromStdString(note);
+    if (m_plan)
+        if (const QString rounding = reporttext::calculatorNNote(*m_plan, m_inputs); !rounding.isEmpty())
+            notes << rounding;
     m_notes->setPlainText(notes.isEmpty() ? tr("Nothing to note for these inputs.") : notes.join(QLatin1Char('\n')));
     setParagraph(m_plan ? reporttext::methodsParagraph(*m_plan, m_inputs)
                         : reporttext::methodsParagraph(*m_personTimePlan, m_inputs));
@@ -1007,7 +1048,7 @@ void PlanningReport::updatePlot()
     QList<PlanPlot::Series> series;
     for (std::size_t i = 0; i < calc::kMethods.size(); ++i)
         series.append({reporttext::methodLabel(calc::kMethods[i]), {}, int(i)});
-    series.append({tr("normal, N for 80% assurance"), {}, 3});
+    series.append({tr("normal, N for 80% chance"), {}, 3});
     for (const ScenarioRow &row : rows) {
         if (row.designEffect != designEffect)
             continue;
@@ -1032,10 +1073,11 @@ void PlanningReport::updatePlot()
            "effect.")
             .arg(designEffect)
             .arg(level());
-    showPlotCaption(caption,
-                    tr("N by the normal, score and exact methods, and N for 80% assurance by the normal method, "
-                       "against the \u00B1 error, on a logarithmic N axis. %1")
-                        .arg(caption));
+    showPlotCaption(
+        caption, tr("N by the normal, score and exact methods, and N for an 80% chance of meeting the precision by the "
+                    "normal method, "
+                    "against the \u00B1 error, on a logarithmic N axis. %1")
+                     .arg(caption));
 }
 
 void PlanningReport::showNoPlot()

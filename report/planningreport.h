@@ -60,6 +60,9 @@ public:
 
     // The confidence level of the report's figures: 90, 95 or 99.
     int level() const;
+    // The interval the study's analysis will use: the paragraph and the
+    // notes speak of it, and the methods table marks its row.
+    calc::Method analysis() const;
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
     bool hasPlan() const { return m_plan.has_value() || m_personTimePlan.has_value(); }
@@ -100,6 +103,7 @@ private:
     // The constructor's steps, in order.
     void createInputsLines(QWidget *content);
     void createLevelChoice(QWidget *content);
+    void createAnalysisChoice(QWidget *content);
     void createQuestionChoice(QWidget *content);
     void createFollowUpRows(QWidget *content);
     void createMethodsSection(QWidget *content);
@@ -151,6 +155,8 @@ private:
     QLabel *m_status = nullptr;
     QComboBox *m_level = nullptr;
     QLabel *m_levelLabel = nullptr;
+    QComboBox *m_analysis = nullptr;
+    QLabel *m_analysisLabel = nullptr;
     QRadioButton *m_modeError = nullptr;
     QRadioButton *m_modePersonTime = nullptr;
     QLineEdit *m_personTime = nullptr;

@@ -46,14 +46,39 @@ QString joinedReasons(const QStringList &reasons)
     return reasons.mid(0, reasons.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + reasons.last();
 }
 
+// The interval by name and, in one clause, why a protocol would name it.
 QString methodDescription(calc::Method method)
 {
     switch (method) {
-    case calc::Method::Normal: return QStringLiteral("normal-approximation interval");
-    case calc::Method::Score: return QStringLiteral("score interval (Brown, Cai & DasGupta 2003)");
-    case calc::Method::Exact: return QStringLiteral("exact (Garwood 1936) interval");
+    case calc::Method::Normal:
+        return QStringLiteral("normal-approximation (Wald) interval, the familiar one, adequate when many events "
+                              "are expected");
+    case calc::Method::Score:
+        return QStringLiteral("score interval (Brown, Cai & DasGupta 2003), which keeps close to its level with a "
+                              "shorter interval than the exact one");
+    case calc::Method::Exact:
+        return QStringLiteral("exact (Garwood 1936) interval, which never covers less than its level");
     }
     return {};
+}
+
+// "5.04 events are expected", or at a design effect above 1.0
+// "47.9 events are expected, 5.04 effective events at design effect 9.5".
+QString eventsExpected(double expected, double effective, const QString &designEffect)
+{
+    QString text = QStringLiteral("%1 events are expected").arg(events(expected));
+    if (calc::planningDesignEffect(designEffect.toStdString()) > 1.0)
+        text += QStringLiteral(", %1 effective events at design effect %2").arg(events(effective), designEffect);
+    return text;
+}
+
+// A limit of the interval expected: as events are written, and a tiny
+// exact lower limit (1.43e-05 at 1 per 1000 ± 7) not as a row of zeros.
+QString limit(double value)
+{
+    if (value > 0 && value < 0.001)
+        return QString::number(value, 'g', 3);
+    return events(value);
 }
 
 QString unitPlural(const QString &unitText)
@@ -133,6 +158,11 @@ QString error(double value)
     const double rounded = QString::number(value, 'g', 4).toDouble();
     const int decimals = std::max(0, 3 - int(std::floor(std::log10(rounded))));
     return QString::number(rounded, 'f', decimals);
+}
+
+QString interval(double lower, double upper)
+{
+    return limit(lower) + QChar(0x2013) + limit(upper);
 }
 
 QString relativeError(double value)
@@ -250,6 +280,11 @@ QString methodLabel(calc::Method method)
     return QString::fromUtf8(calc::methodName(method).data(), qsizetype(calc::methodName(method).size()));
 }
 
+QString methodRowLabel(calc::Method method, calc::Method analysis)
+{
+    return method == analysis ? QStringLiteral("%1 (analysis)").arg(methodLabel(method)) : methodLabel(method);
+}
+
 std::int32_t denominatorValue(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -314,7 +349,7 @@ QString noPlanMessage(const QStringList &reasons)
     return QStringLiteral("No plan for these inputs: %1.").arg(joinedReasons(reasons));
 }
 
-calc::PlanInputs planInputs(const ReportInputs &inputs, int level)
+calc::PlanInputs planInputs(const ReportInputs &inputs, int level, calc::Method analysis)
 {
     calc::PlanInputs in;
     in.events = inputs.events;
@@ -322,17 +357,8 @@ calc::PlanInputs planInputs(const ReportInputs &inputs, int level)
     in.denominator = denominatorValue(inputs.denominatorText);
     in.designEffect = inputs.designEffectText.toStdString();
     in.level = level;
+    in.analysis = analysis;
     return in;
-}
-
-calc::Method recommendedMethod(const calc::Plan &plan)
-{
-    return plan.methods[0].delivery.expectedEvents < 10 ? calc::Method::Exact : calc::Method::Score;
-}
-
-calc::Method recommendedMethod(const calc::PersonTimePlan &plan)
-{
-    return plan.methods[0].expectedEvents < 10 ? calc::Method::Exact : calc::Method::Score;
 }
 
 QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs)
@@ -340,34 +366,27 @@ QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs)
     const QString unit = fromStd(calc::unitCaption(inputs.unitText.toStdString()));
     const QString level = QString::number(plan.inputs.level);
     const QString error = QStringLiteral("%1 %2").arg(kPlusMinus, rate(inputs, inputs.error));
-    const calc::MethodPlan &normal = plan.methods[0];
-    const calc::Method chosen = recommendedMethod(plan);
-    const calc::MethodPlan &used = plan.methods[std::size_t(chosen)];
+    const calc::MethodPlan &used = calc::analysisPlan(plan);
+    const calc::Delivery &d = used.delivery;
 
     QStringList sentences;
     sentences << QStringLiteral("The study is planned to estimate an event rate expected to be %1 with a %2% "
                                 "confidence interval of half-width %3, allowing for a design effect of %4.")
                      .arg(rate(inputs, inputs.events), level, error, inputs.designEffectText);
-    const QString atNormal = QStringLiteral("At the normal-approximation N of %1 %2, %3 events are expected")
-                                 .arg(personTime(normal.n), unit, events(normal.delivery.expectedEvents));
-    if (chosen == calc::Method::Exact)
-        sentences << atNormal + QStringLiteral(", fewer than 10, so the %1 is used.").arg(methodDescription(chosen));
-    else
-        sentences << atNormal
-                         + QStringLiteral(", 10 or more, so the %1 is used; it keeps close to its stated level "
-                                          "without the exact interval's extra width.")
-                               .arg(methodDescription(chosen));
-    sentences << QStringLiteral("It needs N = %1 %2, in which %3 events are expected.")
-                     .arg(personTime(used.n), unit, events(used.delivery.expectedEvents));
+    sentences << QStringLiteral("The analysis will use the %1.").arg(methodDescription(used.method));
+    sentences << QStringLiteral("It needs N = %1 %2, in which %3; the interval expected is %4 to %5 %6.")
+                     .arg(personTime(used.n), unit,
+                          eventsExpected(d.expectedEvents, d.effectiveEvents, inputs.designEffectText),
+                          limit(d.expectedLower), limit(d.expectedUpper), rateCaption(inputs));
     sentences << QStringLiteral("A study of that size computes an interval that contains the true rate with "
-                                "probability %1; the chance that the interval is no wider than %2 is %3, and "
-                                "%4 %5 give 80% and %6 %5 90% assurance of that.")
-                     .arg(percent(used.delivery.coverage), error, percent(used.delivery.assurance),
-                          personTime(used.nAssurance80), unit, personTime(used.nAssurance90));
+                                "probability %1; its chance of meeting the precision, an interval no wider than "
+                                "%2, is %3, and %4 %5 give an 80% and %6 %5 a 90% chance.")
+                     .arg(percent(d.coverage), error, percent(d.assurance), personTime(used.nAssurance80), unit,
+                          personTime(used.nAssurance90));
     if (plan.followUp && used.persons)
         sentences << followUpClause(*plan.followUp, inputs.unitText)
                          + QStringLiteral(", so %1 persons are to be enrolled for N = %2 %3 (%2 / %4, rounded up), "
-                                          "%5 for 80% and %6 for 90% assurance.")
+                                          "%5 for an 80% and %6 for a 90% chance.")
                                .arg(personTime(used.persons->n), personTime(used.n), unit, contribution(*plan.followUp),
                                     personTime(used.persons->assurance80), personTime(used.persons->assurance90));
     for (const std::string &note : plan.notes)
@@ -382,8 +401,7 @@ QString methodsParagraph(const calc::PersonTimePlan &plan, const ReportInputs &i
     const QString level = QString::number(plan.inputs.level);
     const QString t = personTime(plan.personTime);
     const calc::MethodPrecision &normal = plan.methods[0];
-    const calc::Method chosen = recommendedMethod(plan);
-    const calc::MethodPrecision &used = plan.methods[std::size_t(chosen)];
+    const calc::MethodPrecision &used = plan.methods[std::size_t(plan.inputs.analysis)];
     const auto errorText = [&](double e) {
         return QStringLiteral("%1 %2 %3").arg(kPlusMinus, error(e), rateCaption(inputs));
     };
@@ -392,20 +410,16 @@ QString methodsParagraph(const calc::PersonTimePlan &plan, const ReportInputs &i
     sentences << QStringLiteral("The study will observe %1 %2 to estimate an event rate expected to be %3, "
                                 "allowing for a design effect of %4.")
                      .arg(t, unit, rate(inputs, inputs.events), inputs.designEffectText);
-    const QString expected = QStringLiteral("%1 events are expected").arg(events(normal.expectedEvents));
-    if (chosen == calc::Method::Exact)
-        sentences << expected + QStringLiteral(", fewer than 10, so the %1 is used.").arg(methodDescription(chosen));
-    else
-        sentences << expected
-                         + QStringLiteral(", 10 or more, so the %1 is used; it keeps close to its stated level "
-                                          "without the exact interval's extra width.")
-                               .arg(methodDescription(chosen));
+    sentences << QStringLiteral("The analysis will use the %1.").arg(methodDescription(used.method));
     sentences << QStringLiteral("Its %1% confidence interval will have a half-width of %2, a relative error of %3 "
-                                "of the rate; it contains the true rate with probability %4, and the chance that "
-                                "the study sees no event at all is %5.")
-                     .arg(level, errorText(used.error), relativeError(used.relativeError), percent(used.coverage),
-                          percent(used.pZero));
-    if (chosen != calc::Method::Normal)
+                                "of the rate; %4, and the interval expected is %5 to %6 %7.")
+                     .arg(level, errorText(used.error), relativeError(used.relativeError),
+                          eventsExpected(used.expectedEvents, used.effectiveEvents, inputs.designEffectText),
+                          limit(used.expectedLower), limit(used.expectedUpper), rateCaption(inputs));
+    sentences << QStringLiteral("It contains the true rate with probability %1, and the chance that the study sees "
+                                "no event at all is %2.")
+                     .arg(percent(used.coverage), percent(used.pZero));
+    if (used.method != calc::Method::Normal)
         sentences << QStringLiteral("The normal approximation would give %1.").arg(errorText(normal.error));
     if (plan.followUp && plan.persons)
         sentences << followUpClause(*plan.followUp, inputs.unitText)
@@ -415,6 +429,17 @@ QString methodsParagraph(const calc::PersonTimePlan &plan, const ReportInputs &i
         sentences << fromStd(note);
     sentences << references();
     return sentences.join(QLatin1Char(' '));
+}
+
+QString calculatorNNote(const calc::Plan &plan, const ReportInputs &inputs)
+{
+    const std::int64_t n = plan.methods[0].n;
+    if (plan.calculatorN == n)
+        return {};
+    const QString unit = fromStd(calc::unitCaption(inputs.unitText.toStdString()));
+    return QStringLiteral("The calculator shows %1 %2: it rounds the normal N to the nearest whole number, where a "
+                          "plan rounds up, to %3.")
+        .arg(personTime(plan.calculatorN), unit, personTime(n));
 }
 
 } // namespace reporttext

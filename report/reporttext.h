@@ -32,12 +32,22 @@ QString events(double value);
 //   12345.6 -> "12346"
 QString error(double value);
 
+// An interval's limits as "lower–upper", each as events() writes it, a
+// limit under 0.001 with three significant digits:
+//   (0.326511, 2.326492) -> "0.327–2.33"   (0, 2) -> "0–2.00"
+//   (1.43076e-05, 13.9912) -> "1.43e-05–14.0"
+QString interval(double lower, double upper);
+
 // A relative error as a percentage with one decimal; above 0 never "0.0%":
 //   1 -> "100.0%"   0.0512 -> "5.1%"   0.00001 -> "< 0.1%"
 QString relativeError(double value);
 
 // "normal", "score", "exact": the row names of the report's tables.
 QString methodLabel(calc::Method method);
+
+// The method's row name with the mark of the analysis interval, which a
+// screen reader speaks as it is written: "exact (analysis)".
+QString methodRowLabel(calc::Method method, calc::Method analysis);
 
 // The denominator as the window reads it (calc::denominatorFromText).
 std::int32_t denominatorValue(const QString &text);
@@ -85,26 +95,28 @@ QStringList reasonsAgainstPlan(const ReportInputs &inputs);
 // "No plan for these inputs: the denominator is 0 and the ± error is 0."
 QString noPlanMessage(const QStringList &reasons);
 
-// The core's inputs at a level, for inputs without reasons against a plan.
-calc::PlanInputs planInputs(const ReportInputs &inputs, int level);
+// The core's inputs at a level and with an analysis interval, for inputs
+// without reasons against a plan.
+calc::PlanInputs planInputs(const ReportInputs &inputs, int level, calc::Method analysis);
 
-// The method a protocol should name: exact when fewer than 10 events are
-// expected at the normal N, else score.
-calc::Method recommendedMethod(const calc::Plan &plan);
-
-// The same rule at a given person-time: exact below 10 expected events.
-calc::Method recommendedMethod(const calc::PersonTimePlan &plan);
-
-// A methods paragraph for a protocol: the inputs, the recommended method and
-// why, its N and expected events, coverage and assurance, the persons to
-// enrol and why when the plan has a follow-up, the plan's notes and the
-// references.
+// A methods paragraph for a protocol: the inputs, the analysis interval and
+// why, its N, expected (and effective) events and the interval expected,
+// its coverage, its chance of meeting the precision and N for an 80% and a
+// 90% chance, the persons to enrol and why when the plan has a follow-up,
+// the plan's notes and the references.
 QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs);
 
-// The paragraph for a given person-time: the inputs, the recommended method
-// and why, the error it gives with its relative error, the expected events,
-// the chance of no event and the coverage, the persons to enrol and why with
-// a follow-up, the notes and the references.
+// The paragraph for a given person-time: the inputs, the analysis interval
+// and why, the error it gives with its relative error, the expected (and
+// effective) events, the interval expected, the coverage and the chance of
+// no event, the persons to enrol and why with a follow-up, the notes and
+// the references.
 QString methodsParagraph(const calc::PersonTimePlan &plan, const ReportInputs &inputs);
+
+// Why the report's normal N is not the calculator's, when it is not (the
+// calculator rounds to nearest, a plan up); empty when they agree:
+//   1 per 1000 per day ± 7 -> "The calculator shows 78 person-days: it rounds
+//   to the nearest whole number; a plan rounds up."
+QString calculatorNNote(const calc::Plan &plan, const ReportInputs &inputs);
 
 } // namespace reporttext

@@ -15,7 +15,7 @@ ScenarioRow ScenarioTableModel::plan(const calc::PlanInputs &base, int error, co
     ScenarioRow row;
     row.error = error;
     row.designEffect = designEffect;
-    // N and N for 80% assurance alone: the rest of a full plan is not shown here.
+    // N and N for an 80% chance alone: the rest of a full plan is not shown here.
     for (std::size_t i = 0; i < calc::kMethods.size(); ++i) {
         row.n[i] = calc::methodN(in, calc::kMethods[i]);
         row.n80[i] = calc::assuranceN(in, calc::kMethods[i], 0.8);
@@ -148,7 +148,7 @@ QVariant ScenarioTableModel::headerData(int section, Qt::Orientation orientation
     if (role == Qt::DisplayRole) {
         switch (column.figure) {
         case Figure::N: return QStringLiteral("%1 N\n(%2)").arg(method, m_unitCaption);
-        case Figure::N80: return QStringLiteral("%1 N for\n80% assurance").arg(method);
+        case Figure::N80: return QStringLiteral("%1 N for\n80% chance").arg(method);
         case Figure::Persons: return errors ? QStringLiteral("%1\npersons").arg(method) : QStringLiteral("persons");
         case Figure::Error: return QStringLiteral("%1 \u00B1 error\n(%2)").arg(method, m_rateCaption);
         }
@@ -157,8 +157,8 @@ QVariant ScenarioTableModel::headerData(int section, Qt::Orientation orientation
         switch (column.figure) {
         case Figure::N: return QStringLiteral("The person-time the %1 method needs").arg(method);
         case Figure::N80:
-            return QStringLiteral("The person-time from which on the %1 interval is no wider than planned with a "
-                                  "chance of at least 80%")
+            return QStringLiteral("The person-time from which on the chance that the %1 interval meets the "
+                                  "precision is at least 80%")
                 .arg(method);
         case Figure::Persons:
             return errors ? QStringLiteral("The persons to enrol for the %1 N").arg(method)

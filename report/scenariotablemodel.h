@@ -1,6 +1,6 @@
 // The report's scenario table. For ± errors: for each pair of an error and
-// a design effect from the user's lists, N by each method and N for 80%
-// assurance. For person-times: for each pair of a person-time and a design
+// a design effect from the user's lists, N by each method and N for an 80%
+// chance of meeting the precision. For person-times: for each pair of a person-time and a design
 // effect, the error by each method. With a follow-up, the persons to enrol
 // stand beside each person-time. Its rows are the plot's figures as text.
 #pragma once

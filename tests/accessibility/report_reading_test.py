@@ -4,19 +4,21 @@ methods paragraph are text a screen reader reads over AT-SPI through the
 caret: a Text interface with their characters, the notes focused by their
 heading's Alt+N with the caret at the top, and Down moving it past the first
 line, onto the second; every focusable control of the report has a name. At the
-defaults (1 per 10000 per day, ± 1) the notes give the normal N's expected
-events, worked out here."""
+defaults (1 per 10000 per day, ± 1) the notes give the expected events at the
+N of the analysis interval, exact until another is chosen, worked out here."""
 import sys
 from fractions import Fraction
 
 import pyatspi
 
+from report_test import events, method_n
 from spinsteps_test import CONTROL, MOD1, application, find, focused, press, pump, start_in_rate, walk
 
 
 def main():
-    n = round(Fraction(196, 100) ** 2 * 10000)   # the normal N at the defaults
-    expected_events = f"{float(Fraction(n, 10000)):.2f}"
+    rate = error = Fraction(1, 10000)
+    n = method_n("exact", rate, error)   # the exact N at the defaults
+    expected_events = f"only {events(float(rate * n))} events are expected"
     app = application()
     start_in_rate(app)
     failures = []

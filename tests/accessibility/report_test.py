@@ -2,8 +2,9 @@
 """On a real X server: Ctrl+R on the calculator opens the planning report,
 whose methods table a screen reader reads over AT-SPI as a table, cell by
 cell through the Table interface, with the column and row headers a sighted
-user sees; every figure is checked against one worked out here from the
-defaults (1 per 10000 per day, ± 1, design effect 1.0, 95%). The scenario
+user sees, the analysis interval's row named as such; every figure is
+checked against one worked out here from the defaults (1 per 10000 per day,
+± 1, design effect 1.0, 95%). The scenario
 table is a table whose headers name each row's error and design effect, and
 the plot is a chart with a name and a description."""
 import functools
@@ -85,10 +86,9 @@ def half_width(method, k):
 
 def method_n(method, rate, error, design_effect=Fraction(1)):
     """N: design effect times the person-time t at which the interval around
-    the expected count rate·t has half-width error·t, rounded up; the normal
-    N at 95% is the calculator's N, rounded to nearest (ties to even)."""
+    the expected count rate·t has half-width error·t, rounded up."""
     if method == "normal":
-        return round(design_effect * Z * Z * rate / (error * error))
+        return math.ceil(design_effect * Z * Z * rate / (error * error))
     if method == "score":
         z, lam, h, d = (Decimal(v.numerator) / Decimal(v.denominator) for v in (Z, rate, error, design_effect))
         return math.ceil(d * z * z * (lam + (lam * lam + h * h).sqrt()) / (2 * h * h))
@@ -106,30 +106,55 @@ def below(method, k, error):
     return root - 1 if root * root == square else root
 
 
-def assurance(method, t, rate, error):
-    """P(hw(K) <= error·T): hw grows with the count."""
+def first_count(method):
+    """The least count whose interval has a width: the normal interval at no
+    event is [0, 0], and never meets the precision."""
+    return 1 if half_width(method, 0) == 0 else 0
+
+
+def held(method, k, t, rate):
+    """P(first <= K <= k) at T = t: the chance of meeting the precision while
+    k is the largest count whose half-width is at most error·T."""
+    mu = float(rate) * t
+    return poisson_cdf(k, mu) - poisson_cdf(first_count(method) - 1, mu)
+
+
+def chance(method, t, rate, error):
+    """P(0 < hw(K) <= error·T): hw grows with the count."""
     h_t = float(error) * t
+    if half_width(method, first_count(method)) > h_t:
+        return 0.0
     k = 0
     while half_width(method, k + 1) <= h_t:
         k += 1
-    return poisson_cdf(k if half_width(method, 0) <= h_t else -1, float(rate) * t)
+    return held(method, k, t, rate)
 
 
 def assurance_n(method, q, rate, error):
-    """The smallest whole T from which on the assurance is at least q. While
-    the largest count with hw(k) <= error·T stays k, the assurance
-    P(K <= k) falls as T grows, so the last T that falls short of q is the
-    last T of some k's run of person-times: scan the runs' ends, until hw
-    (growing as the root of k) leaves the expected count at a run's end so
-    far below k that P(K <= k) is 1 to nine places."""
-    last_short, k = 0, 0
+    """The smallest whole T from which on the chance is at least q. While
+    the largest count with hw(k) <= error·T stays k (a run of person-times),
+    the chance P(first <= K <= k) as a function of the mean mu has the
+    derivative e^-mu (1[first = 1] - mu^k / k!): it falls, or rises and
+    then falls, so it is least at one of the run's ends. A run short of q at
+    its end has its last short T there; one short at its start alone, where
+    it still rises, has it where the rise passes q (bisected). Runs are
+    scanned until the chance is 1 to nine places at both ends."""
+    first = first_count(method)
+    last_short, k = below(method, first, error), first
     while True:
-        end = below(method, k + 1, error)
-        held = poisson_cdf(k, float(rate) * end) if end >= 1 else 1.0
-        if held < q:
-            last_short = end
-        if held > 1 - 1e-9 and k > 10:
-            return last_short + 1
+        start, end = max(below(method, k, error) + 1, 1), below(method, k + 1, error)
+        if end >= start:
+            at_start, at_end = held(method, k, start, rate), held(method, k, end, rate)
+            if at_end < q:
+                last_short = end
+            elif at_start < q:
+                lo, hi = start, end
+                while hi - lo > 1:
+                    mid = (lo + hi) // 2
+                    lo, hi = (mid, hi) if held(method, k, mid, rate) < q else (lo, mid)
+                last_short = lo
+            if min(at_start, at_end) > 1 - 1e-9 and k > 10:
+                return last_short + 1
         k += 1
 
 
@@ -158,18 +183,37 @@ def events(value):
     return f"{rounded:.{max(0, 2 - math.floor(math.log10(rounded)))}f}"
 
 
+def limit(value):
+    """A limit of the interval expected: as events, a tiny one in three digits."""
+    if value == 0:
+        return "0"
+    return f"{value:.3g}" if value < 0.001 else events(value)
+
+
+def expected_interval(method, n, rate):
+    """The interval at the expected count, per 10000 per day, "lower–upper".
+    The normal lower limit is 0 where mu <= z², decided in fractions."""
+    mu = rate * n
+    lower, upper = limits(method, float(mu))
+    if method == "normal" and mu <= Z * Z:
+        lower = 0.0
+    scale = 10000 / n
+    return f"{limit(max(lower, 0.0) * scale)}\u2013{limit(upper * scale)}"
+
+
 def expected_row(method, rate, error):
     n = method_n(method, rate, error)
     mu = float(rate) * n
-    return [str(n), events(mu), percent(coverage(method, n, rate)), percent(math.exp(-mu)),
-            percent(assurance(method, n, rate, error)),
+    return [str(n), events(mu), expected_interval(method, n, rate), percent(coverage(method, n, rate)),
+            percent(math.exp(-mu)), percent(chance(method, n, rate, error)),
             str(assurance_n(method, 0.8, rate, error)), str(assurance_n(method, 0.9, rate, error))]
 
 
 METHODS = ["normal", "score", "exact"]
-COLUMNS = ["N (person-days)", "expected events", "coverage", "P(no event)", "assurance",
-           "N for 80% assurance", "N for 90% assurance"]
-SCENARIO_COLUMNS = [f"{m} N (person-days)" for m in METHODS] + [f"{m} N for 80% assurance" for m in METHODS]
+ANALYSIS = "exact"   # the report's analysis interval until another is chosen
+COLUMNS = ["N (person-days)", "expected events", "expected interval (per 10000 per day)", "coverage",
+           "P(no event)", "chance of meeting the precision", "N for 80% chance", "N for 90% chance"]
+SCENARIO_COLUMNS = [f"{m} N (person-days)" for m in METHODS] + [f"{m} N for 80% chance" for m in METHODS]
 
 
 # ---------------------------------------------------------------------------
@@ -214,8 +258,8 @@ def main():
     if methods is None:
         sys.exit("Ctrl+R opened no table named 'Plans by method'")
     table = methods.queryTable()
-    check("methods table: a table of 3 rows by 7 columns",
-          methods.getRole() == pyatspi.ROLE_TABLE and (table.nRows, table.nColumns) == (3, 7),
+    check("methods table: a table of 3 rows by 8 columns",
+          methods.getRole() == pyatspi.ROLE_TABLE and (table.nRows, table.nColumns) == (3, 8),
           f"{methods.getRoleName()}, {table.nRows} x {table.nColumns}")
 
     for column, text in enumerate(COLUMNS):
@@ -228,8 +272,9 @@ def main():
     rate = error = Fraction(1, 10000)
     for row, method in enumerate(METHODS):
         header = table.getRowHeader(row)
+        name = f"{method} (analysis)" if method == ANALYSIS else method
         check(f"row {row} header", header is not None and header.getRole() == pyatspi.ROLE_TABLE_ROW_HEADER
-              and header.name == method and table.getRowDescription(row) == method,
+              and header.name == name and table.getRowDescription(row) == name,
               f"{header.name if header else None!r}, description {table.getRowDescription(row)!r}")
         expected = expected_row(method, rate, error)
         cells = [table.getAccessibleAt(row, column) for column in range(table.nColumns)]
@@ -260,16 +305,10 @@ def main():
         for row, (e, d) in enumerate(pairs[:table.nRows]):
             name = table.getRowHeader(row).name
             effect = Fraction(d)
-            n = [method_n(m, rate, Fraction(e, 10000), effect) for m in ("normal", "score")]
-            # On an exact half (1.5 · 2401) the calculator's binary steps
-            # decide which neighbour the normal N is.
-            exact_normal = effect * Z * Z * rate / (Fraction(e, 10000) ** 2)
-            normal = ({math.floor(exact_normal), math.ceil(exact_normal)}
-                      if exact_normal.denominator == 2 else {n[0]})
+            n = [str(method_n(m, rate, Fraction(e, 10000), effect)) for m in ("normal", "score")]
             read = [table.getAccessibleAt(row, c).name for c in range(2)]
-            check(f"scenario row {row}", name == f"± {e}, design effect {d}"
-                  and read[0] in {str(v) for v in normal} and read[1] == str(n[1]),
-                  f"{name!r}: read {read}, expected {sorted(normal)} and {n[1]}")
+            check(f"scenario row {row}", name == f"± {e}, design effect {d}" and read == n,
+                  f"{name!r}: read {read}, expected {n}")
 
     plot = find(app, pyatspi.ROLE_CHART, "Plot of N against the ± error")
     check("plot: a chart with a name", plot is not None)

@@ -749,37 +749,42 @@ TEST(PlanningNotes, ByEffectiveEventsAndCoverageOfTheAnalysisInterval)
 {
     // Effective events at the analysis N are about z²·(events / error)²
     // (more for score and exact), whatever the design effect.
+    // The inputs as plain fields: g++ 12 takes a table of nested
+    // aggregates holding strings for maybe uninitialised.
     struct Row {
-        PlanInputs inputs;
+        std::int32_t events, error, denominator;
+        const char *designEffect;
+        Method analysis;
         std::vector<const char *> mentioned; // one note for each, carrying these words
     };
     const Method normal = Method::Normal, score = Method::Score, exact = Method::Exact;
     const Row rows[] = {
-        {{100, 10, 1000, "1.0", 95, exact}, {}},                              // 390 events
-        {{100, 10, 1000, "9.5", 95, exact}, {}},                              // the same, effective
-        {{2, 1, 1000, "1.0", 95, exact}, {}},                                 // 17 events
-        {{1, 1, 10000, "1.0", 95, exact}, {"5.04 events"}},                   // the defaults
-        {{1, 1, 10000, "9.5", 95, exact}, {"5.04 effective events (47.9 events at design effect 9.5)"}},
-        {{10, 10, 1000, "9.5", 95, exact}, {"effective events"}},
-        {{1, 1, 10000, "1.0", 95, score}, {"4.64 events"}},                   // 94.3%: within a point
-        {{1, 2, 10000, "1.0", 95, score}, {"1.55 events", "92.7%"}},          // under by more than a point
-        {{1, 1, 10000, "1.0", 95, normal}, {"3.84 events", "89.4%"}},
-        {{100, 10, 1000, "1.0", 95, normal}, {}},                             // 384 events, 94.9%
-        {{1, 500, 10000, "1.0", 95, exact}, {"events"}},
-        {{1, 500, 10000, "1.0", 95, normal}, {"events", "under its 95% level"}},
+        {100, 10, 1000, "1.0", exact, {}},            // 390 events
+        {100, 10, 1000, "9.5", exact, {}},            // the same, effective
+        {2, 1, 1000, "1.0", exact, {}},               // 17 events
+        {1, 1, 10000, "1.0", exact, {"5.04 events"}}, // the defaults
+        {1, 1, 10000, "9.5", exact, {"5.04 effective events (47.9 events at design effect 9.5)"}},
+        {10, 10, 1000, "9.5", exact, {"effective events"}},
+        {1, 1, 10000, "1.0", score, {"4.64 events"}},          // 94.3%: within a point
+        {1, 2, 10000, "1.0", score, {"1.55 events", "92.7%"}}, // under by more than a point
+        {1, 1, 10000, "1.0", normal, {"3.84 events", "89.4%"}},
+        {100, 10, 1000, "1.0", normal, {}}, // 384 events, 94.9%
+        {1, 500, 10000, "1.0", exact, {"events"}},
+        {1, 500, 10000, "1.0", normal, {"events", "under its 95% level"}},
     };
     for (const Row &row : rows) {
-        const std::vector<std::string> notes = calc::plan(row.inputs).notes;
+        PlanInputs inputs{row.events, row.error, row.denominator, row.designEffect, 95};
+        inputs.analysis = row.analysis;
+        const std::vector<std::string> notes = calc::plan(inputs).notes;
         std::string all;
         for (const std::string &s : notes)
             all += "\n  " + s;
-        const std::string what = describe(row.inputs) + ", " + name(row.inputs.analysis) + all;
+        const std::string what = describe(inputs) + ", " + name(inputs.analysis) + all;
         ASSERT_EQ(notes.size(), row.mentioned.size()) << what;
         for (std::size_t i = 0; i < notes.size(); ++i) {
             EXPECT_NE(notes[i].find(row.mentioned[i]), std::string::npos) << what;
             // Each note names the analysis interval's own N, never another's.
-            EXPECT_NE(notes[i].find("the " + std::string(name(row.inputs.analysis)) + " N"), std::string::npos)
-                << what;
+            EXPECT_NE(notes[i].find("the " + std::string(name(inputs.analysis)) + " N"), std::string::npos) << what;
         }
     }
 }

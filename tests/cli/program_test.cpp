@@ -101,7 +101,8 @@ TEST(Program, TextShowsTheWorkedExamplesAsThePublishedTableRoundsThem)
 {
     const Outcome o = run(kExamples[0].words);
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_TRUE(o.out.starts_with("1 per 10000 per day \xC2\xB1 1, design effect 1.0, 95% interval, exact analysis\n\n"))
+    EXPECT_TRUE(
+        o.out.starts_with("1 per 10000 per day \xC2\xB1 1, design effect 1.0, 95% interval, exact analysis\n\n"))
         << o.out;
     for (const char *row : {"normal            38416             3.84  ",
                             "  0.894007    0.0214592          0.443552             51857             61981\n",
@@ -119,10 +120,10 @@ TEST(Program, TextShowsTheWorkedExamplesAsThePublishedTableRoundsThem)
     // A design effect of 2: half the expected events are effective, and the
     // normal interval expected is the rate ± 2 (3 to 7 per 1000 per day).
     for (const char *row : {"\nnormal             9604            48.02             24.01                           "
-                            "3.00\xE2\x80\x93" "7.00  0.930727  ",
-                            "\nscore              9974            49.87             24.94  ",
-                            "  0.944237  ", "\nexact             10697            53.49             26.74  ",
-                            "  0.958775  "})
+                            "3.00\xE2\x80\x93"
+                            "7.00  0.930727  ",
+                            "\nscore              9974            49.87             24.94  ", "  0.944237  ",
+                            "\nexact             10697            53.49             26.74  ", "  0.958775  "})
         EXPECT_NE(second.out.find(row), std::string::npos) << row << "\nnot in\n" << second.out;
 }
 

@@ -29,13 +29,12 @@ calc::Plan firstPlan()
 {
     calc::Plan plan;
     plan.inputs = {1, 1, 10000, "1.0", 95};
-    plan.methods = {
-        methodPlan(calc::Method::Normal, 38416, {3.8416, 0.0214592391, 0.89400749, 0.46501164, 3.8416, 0, 2}, 51857,
-                   58800),
-        methodPlan(calc::Method::Score, 46373, {4.6373, 0.00968381, 0.943354, 0.506257, 4.6373, 0.41449, 2.4125},
-                   58671, 64889),
-        methodPlan(calc::Method::Exact, 50390, {5.039, 3.74123456789e-11, 0.979103, 0.609118, 5.039, 0.3265, 2.3265},
-                   64848, 70955)};
+    plan.methods = {methodPlan(calc::Method::Normal, 38416,
+                               {3.8416, 0.0214592391, 0.89400749, 0.46501164, 3.8416, 0, 2}, 51857, 58800),
+                    methodPlan(calc::Method::Score, 46373,
+                               {4.6373, 0.00968381, 0.943354, 0.506257, 4.6373, 0.41449, 2.4125}, 58671, 64889),
+                    methodPlan(calc::Method::Exact, 50390,
+                               {5.039, 3.74123456789e-11, 0.979103, 0.609118, 5.039, 0.3265, 2.3265}, 64848, 70955)};
     plan.calculatorN = 38415; // the window's N, apart from the normal N to tell them apart
     plan.notes = {"Fewer than 10 events are expected at the normal N.", "A \"quoted\" word and a back\\slash."};
     return plan;
@@ -62,11 +61,14 @@ TEST(TextReport, HeadingTableAndNotesPerPlan)
               "\n"
               "method  N (person-days)  expected events  expected interval per 10000 per day  coverage  P(no event)  "
               "P(precision met)  N for 80% chance  N for 90% chance\n"
-              "normal            38416             3.84                               0\xE2\x80\x93" "2.00  0.894007  "
+              "normal            38416             3.84                               0\xE2\x80\x93"
+              "2.00  0.894007  "
               "  0.0214592          0.465012             51857             58800\n"
-              "score             46373             4.64                           0.414\xE2\x80\x93" "2.41  0.943354  "
+              "score             46373             4.64                           0.414\xE2\x80\x93"
+              "2.41  0.943354  "
               " 0.00968381          0.506257             58671             64889\n"
-              "exact             50390             5.04                           0.327\xE2\x80\x93" "2.33  0.979103  "
+              "exact             50390             5.04                           0.327\xE2\x80\x93"
+              "2.33  0.979103  "
               "3.74123e-11          0.609118             64848             70955\n"
               "\n"
               "Fewer than 10 events are expected at the normal N.\n"
@@ -78,19 +80,23 @@ TEST(TextReport, PlansAreSeparatedByOneBlankLineAndTheUnitNamesTheColumn)
     const std::vector<calc::Plan> plans{firstPlan(), secondPlan()};
     const std::string text = cli::textReport(plans, "week");
     // A design effect above 1: the effective events too.
-    const std::string second = "\n\n5 per 1000 per week \xC2\xB1 2, design effect 2.50, 90% interval, score analysis\n\n"
-                               "method  N (person-weeks)  expected events  effective events  expected interval per "
-                               "1000 per week  coverage  P(no event)  P(precision met)  N for 80% chance  "
-                               "N for 90% chance\n"
-                               "normal                 7           0.0123           0.00494                          "
-                               "      0\xE2\x80\x93" "123  0.250000          0.5          0.125000                 8  "
-                               "               9\n"
-                               "score                 10             0.05              0.02                         "
-                               "1.23e-05\xE2\x80\x93" "100  0.250000          0.5          0.125000                11  "
-                               "              12\n"
-                               "exact                100             1.01             0.402                          "
-                               " 0.500\xE2\x80\x93" "1002  0.250000          0.5          0.125000               101  "
-                               "            1002\n";
+    const std::string second =
+        "\n\n5 per 1000 per week \xC2\xB1 2, design effect 2.50, 90% interval, score analysis\n\n"
+        "method  N (person-weeks)  expected events  effective events  expected interval per "
+        "1000 per week  coverage  P(no event)  P(precision met)  N for 80% chance  "
+        "N for 90% chance\n"
+        "normal                 7           0.0123           0.00494                          "
+        "      0\xE2\x80\x93"
+        "123  0.250000          0.5          0.125000                 8  "
+        "               9\n"
+        "score                 10             0.05              0.02                         "
+        "1.23e-05\xE2\x80\x93"
+        "100  0.250000          0.5          0.125000                11  "
+        "              12\n"
+        "exact                100             1.01             0.402                          "
+        " 0.500\xE2\x80\x93"
+        "1002  0.250000          0.5          0.125000               101  "
+        "            1002\n";
     ASSERT_GE(text.size(), second.size());
     EXPECT_EQ(text.substr(text.size() - second.size()), second);
     EXPECT_TRUE(text.starts_with("1 per 10000 per week \xC2\xB1 1,"));
@@ -225,11 +231,14 @@ TEST(TextReport, PersonTimeHeadingErrorsAsPercentagesAndPersons)
               "\n"
               "method  \xC2\xB1 error per 10000 per day  relative error  expected events  expected interval  coverage  "
               "P(no event)\n"
-              "normal                          1            100%             3.84             0\xE2\x80\x93" "2.00  "
+              "normal                          1            100%             3.84             0\xE2\x80\x93"
+              "2.00  "
               "0.894007    0.0214592\n"
-              "score                     1.11803            112%             3.84         0.500\xE2\x80\x93" "2.70  "
+              "score                     1.11803            112%             3.84         0.500\xE2\x80\x93"
+              "2.70  "
               "0.957743    0.0214592\n"
-              "exact                     1.17154            117%             3.84         0.420\xE2\x80\x93" "2.76  "
+              "exact                     1.17154            117%             3.84         0.420\xE2\x80\x93"
+              "2.76  "
               "0.961529    0.0214592\n"
               "\n"
               "Fewer than 20 events are expected at this person-time.\n"
@@ -239,11 +248,14 @@ TEST(TextReport, PersonTimeHeadingErrorsAsPercentagesAndPersons)
               "method  \xC2\xB1 error per 1000 per day  relative error  expected events  effective events  "
               "expected interval  coverage  P(no event)\n"
               "normal               0.000619806         0.0124%            0.035             0.014          "
-              "0\xE2\x80\x93" "0.00124  0.250000          0.5\n"
+              "0\xE2\x80\x93"
+              "0.00124  0.250000          0.5\n"
               "score                    1234.57          24691%            0.035             0.014       "
-              "0.00100\xE2\x80\x93" "2469  0.250000          0.5\n"
+              "0.00100\xE2\x80\x93"
+              "2469  0.250000          0.5\n"
               "exact                    12.3456            247%            0.035             0.014             "
-              "0\xE2\x80\x93" "24.7  1.000000          0.5\n"
+              "0\xE2\x80\x93"
+              "24.7  1.000000          0.5\n"
               "\n"
               "Persons to enrol for a mean follow-up of 1 day per person: 7\n");
 }

@@ -44,8 +44,7 @@ int printTable()
                                         static_cast<long long>(m.n), static_cast<long long>(m.nAssurance80),
                                         static_cast<long long>(m.nAssurance90), m.delivery.expectedEvents,
                                         m.delivery.pZero, m.delivery.coverage, m.delivery.assurance,
-                                        m.delivery.effectiveEvents, m.delivery.expectedLower,
-                                        m.delivery.expectedUpper);
+                                        m.delivery.effectiveEvents, m.delivery.expectedLower, m.delivery.expectedUpper);
                     }
     return 0;
 }

@@ -361,8 +361,7 @@ private slots:
         // The planner's N: the same person-time rounded up.
         if (v.has("n-plan")) {
             const double e = v.number("error");
-            QCOMPARE(v.whole("n-plan"),
-                     roundedUp(kZ95 * kZ95 * v.number("events") * d * design.toDouble() / (e * e)));
+            QCOMPARE(v.whole("n-plan"), roundedUp(kZ95 * kZ95 * v.number("events") * d * design.toDouble() / (e * e)));
         }
         if (v.has("n-plain"))
             QCOMPARE(programN(denominator, QStringLiteral("1.0")), v.whole("n-plain"));

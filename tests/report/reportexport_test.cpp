@@ -17,8 +17,15 @@ using Table = PlanningReport::Table;
 
 namespace {
 
-const QStringList kMethodsHeader{"method",      "N (person-days)", "expected events",     "coverage",
-                                 "P(no event)", "assurance",       "N for 80% assurance", "N for 90% assurance"};
+const QStringList kMethodsHeader{"method",
+                                 "N (person-days)",
+                                 "expected events",
+                                 "expected interval (per 10000 per day)",
+                                 "coverage",
+                                 "P(no event)",
+                                 "chance of meeting the precision",
+                                 "N for 80% chance",
+                                 "N for 90% chance"};
 
 QString readFile(const QString &path, bool *hadMark = nullptr)
 {
@@ -70,10 +77,12 @@ private slots:
         const QStringList lines = text.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 5); // header, three methods, and the last line's end
         QCOMPARE(lines[0].split(QLatin1Char('\t')), kMethodsHeader);
-        // The worked example, with chances as percentages with one decimal.
-        QCOMPARE(lines[1], QStringLiteral("normal\t38416\t3.84\t89.4%\t2.1%\t46.5%\t51857\t58800"));
-        QCOMPARE(lines[2], QStringLiteral("score\t46373\t4.64\t94.3%\t1.0%\t50.6%\t58671\t64889"));
-        QCOMPARE(lines[3], QStringLiteral("exact\t50390\t5.04\t97.9%\t0.6%\t60.9%\t64848\t70955"));
+        // The worked example, with chances as percentages with one decimal,
+        // the analysis interval's row marked.
+        QCOMPARE(lines[1], QStringLiteral("normal\t38416\t3.84\t0\u20132.00\t89.4%\t2.1%\t44.4%\t51857\t61981"));
+        QCOMPARE(lines[2], QStringLiteral("score\t46373\t4.64\t0.414\u20132.41\t94.3%\t1.0%\t50.6%\t58671\t64889"));
+        QCOMPARE(lines[3],
+                 QStringLiteral("exact (analysis)\t50390\t5.04\t0.327\u20132.33\t97.9%\t0.6%\t60.9%\t64848\t70955"));
         QVERIFY(lines[4].isEmpty());
     }
 
@@ -83,19 +92,21 @@ private slots:
         const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines[0].split(QLatin1Char('\t')),
                  (QStringList{"\u00B1 error", "design effect", "normal N (person-days)", "score N (person-days)",
-                              "exact N (person-days)", "normal N for 80% assurance", "score N for 80% assurance",
-                              "exact N for 80% assurance"}));
+                              "exact N (person-days)", "normal N for 80% chance", "score N for 80% chance",
+                              "exact N for 80% chance"}));
         // Around ± 1 and design effect 1.0: errors 1 to 5, design effects 1.0, 1.5 and 2.0.
         QCOMPARE(lines.size(), 1 + 5 * 3);
         QCOMPARE(lines[1], QStringLiteral("1\t1.0\t38416\t46373\t50390\t51857\t58671\t64848"));
-        // The normal N at 95% is 1.96² × 10000 × D / e² rounded, the N the
-        // window shows for the same inputs (which decides the halves, such
-        // as 3601.5 at ± 4 and 1.5).
+        // The normal N is 1.96² × 10000 × D / e² = 38416 × 2D / (2e²)
+        // rounded up, in whole numbers (4268.4 at ± 3 and 1.0 is 4269); the
+        // window shows it rounded to nearest, 4268.
         for (int row = 1; row < lines.size(); ++row) {
             const QStringList fields = lines[row].split(QLatin1Char('\t'));
-            const double e = fields[0].toDouble(), d = fields[1].toDouble();
-            QVERIFY(std::abs(fields[2].toDouble() - 1.96 * 1.96 * 10000 * d / (e * e)) <= 0.5 + 1e-9);
-            QCOMPARE(fields[2].toLongLong(), calc::sampleSize(1, fields[0].toInt(), "10000", fields[1].toStdString()));
+            const qint64 e = fields[0].toLongLong(), twiceD = std::llround(2 * fields[1].toDouble());
+            const qint64 numerator = 38416 * twiceD, denominator = 2 * e * e;
+            QCOMPARE(fields[2].toLongLong(), (numerator + denominator - 1) / denominator);
+            const qint64 window = calc::sampleSize(1, int(e), "10000", fields[1].toStdString());
+            QVERIFY(fields[2].toLongLong() - window == 0 || fields[2].toLongLong() - window == 1);
         }
     }
 
@@ -134,19 +145,27 @@ private slots:
             QCOMPARE(row.size(), parsed[0].size());
         if (Table(which) == Table::Methods) {
             // Every figure in full: the worked example to its last given digit.
-            const QStringList normal{"normal",    "38416",    "3.8416", "0.894007",
-                                     "0.0214592", "0.465012", "51857",  "58800"};
+            // The interval's limits in full, an en dash between them.
+            const QStringList normal{"normal",    "38416",    "3.8416", "0\u20132", "0.894007",
+                                     "0.0214592", "0.443552", "51857",  "61981"};
             QCOMPARE(parsed[1][0], normal[0]);
+            QCOMPARE(parsed[1][3], normal[3]);
             for (int column = 1; column < normal.size(); ++column)
-                QVERIFY2(reporttest::shows(normal[column], parsed[1][column].toDouble()),
-                         qPrintable(parsed[1][column]));
-            QCOMPARE(parsed[3][0], QStringLiteral("exact"));
+                if (column != 3)
+                    QVERIFY2(reporttest::shows(normal[column], parsed[1][column].toDouble()),
+                             qPrintable(parsed[1][column]));
+            QCOMPARE(parsed[3][0], QStringLiteral("exact (analysis)"));
             QCOMPARE(parsed[3][1], QStringLiteral("50390"));
+            // SciPy's Garwood limits at 5.039 events, per 10000 per day.
+            const QStringList limits = parsed[3][3].split(QChar(0x2013));
+            QCOMPARE(limits.size(), 2);
+            QVERIFY2(std::abs(limits[0].toDouble() - 0.326511353415284) < 1e-9, qPrintable(parsed[3][3]));
+            QVERIFY2(std::abs(limits[1].toDouble() - 2.3264921098805984) < 1e-9, qPrintable(parsed[3][3]));
         } else {
             QCOMPARE(parsed[1].mid(0, 3), (QStringList{"1", "1.0", "38416"}));
             QCOMPARE(parsed[6].mid(0, 3), (QStringList{"2", "2.0", "19208"}));
-            // 1.96² × 10000 × 2.0 / 5² = 3073.28
-            QCOMPARE(parsed[15].mid(0, 3), (QStringList{"5", "2.0", "3073"}));
+            // 1.96² × 10000 × 2.0 / 5² = 3073.28, rounded up
+            QCOMPARE(parsed[15].mid(0, 3), (QStringList{"5", "2.0", "3074"}));
         }
     }
 

@@ -1,17 +1,24 @@
 // The report's figures, driven through the calculator window: the worked
 // examples, an input checked against independent formulas, the failure
-// state and its recovery, every kind of input, the level and the inputs line.
+// state and its recovery, every kind of input, the level, the analysis
+// interval, the notes and the inputs line.
 #include "reportharness.h"
 #include "windowfixture.h"
 
 #include "platform/application.h"
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTableView>
 #include <QTextEdit>
 
 #include "platform/planplot.h"
@@ -28,7 +35,16 @@ using Table = PlanningReport::Table;
 
 namespace {
 
-enum Column { N, Expected, Coverage, PZero, Assurance, N80, N90 };
+// A worked example's figures, in this order; N is the table's first column
+// whatever its unit, the others are found by their headers.
+enum Figure { N, Expected, Coverage, PZero, Chance, N80, N90 };
+const QStringList kFigureHeaders{"",
+                                 "expected events",
+                                 "coverage",
+                                 "P(no event)",
+                                 "chance of meeting the precision",
+                                 "N for 80% chance",
+                                 "N for 90% chance"};
 
 // An independent account of what a plan of person-time T delivers: the
 // Poisson sums over every count, and the Garwood limits from Boost's gamma
@@ -80,11 +96,23 @@ struct Reference {
         });
     }
 
-    double assurance(int method, double t) const
+    // An interval of no width (the normal one at no event) never meets the precision.
+    double chance(int method, double t) const
     {
         const double mu = lambda() * t / designEffect;
         const double allowed = h() * t / designEffect;
-        return poissonSum(mu, [&](int k) { return halfWidth(method, k) <= allowed; });
+        return poissonSum(mu, [&](int k) {
+            const double width = halfWidth(method, k);
+            return width > 0 && width <= allowed;
+        });
+    }
+
+    // The interval at the effective count, in events per the denominator.
+    std::pair<double, double> expectedInterval(int method, double t) const
+    {
+        const auto [lower, upper] = interval(method, lambda() * t / designEffect);
+        const double scale = designEffect * denominator / t;
+        return {std::max(lower, 0.0) * scale, upper * scale};
     }
 };
 
@@ -95,6 +123,21 @@ class ReportFiguresTest : public reporttest::OpenReportTest
     Q_OBJECT
 
 private:
+    int column(Figure figure) const { return figure == N ? 0 : h_->column(Table::Methods, kFigureHeaders[figure]); }
+
+    int column(const QString &header) const { return h_->column(Table::Methods, header); }
+
+    QString figure(int row, Figure which) const { return h_->cell(Table::Methods, row, column(which)); }
+
+    void chooseAnalysis(const QString &name)
+    {
+        auto *combo = child<QComboBox>("analysisCombo");
+        combo->setFocus();
+        combo->setCurrentIndex(combo->findText(name));
+        QCOMPARE(combo->currentText(), name);
+        QVERIFY(h_->settle());
+    }
+
     // Everything the report shows for a plan, as one text: nothing of it
     // may stay while there is no plan.
     QString figuresShown() const
@@ -129,26 +172,39 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<int>("designEffectSteps");
         QTest::addColumn<int>("row");
-        QTest::addColumn<QStringList>("figures"); // N, expected, coverage, P(no event), assurance, N80, N90
+        QTest::addColumn<QStringList>("figures"); // N, expected, coverage, P(no event), chance, N80, N90
+        // The interval at the effective count, from SciPy's gamma quantiles
+        // for the exact one, in events per the denominator; the effective
+        // events where the design effect is above 1.0.
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("effective");
 
+        // The normal interval at no event has no width and never meets the
+        // precision: 0.465012 less P(no event) 0.0214592.
         QTest::newRow("1 per 10000 ± 1, normal")
             << 1 << "10000" << 1 << 0 << 0
-            << QStringList{"38416", "3.84", "0.894007", "0.0214592", "0.465012", "51857", "58800"};
+            << QStringList{"38416", "3.84", "0.894007", "0.0214592", "0.443552", "51857", "61981"} << "0\u20132.00"
+            << "";
         QTest::newRow("1 per 10000 ± 1, score")
             << 1 << "10000" << 1 << 0 << 1
-            << QStringList{"46373", "4.64", "0.943354", "0.00968381", "0.506257", "58671", "64889"};
+            << QStringList{"46373", "4.64", "0.943354", "0.00968381", "0.506257", "58671", "64889"} << "0.414\u20132.41"
+            << "";
         QTest::newRow("1 per 10000 ± 1, exact")
             << 1 << "10000" << 1 << 0 << 2
-            << QStringList{"50390", "5.04", "0.979103", "0.00648023", "0.609118", "64848", "70955"};
+            << QStringList{"50390", "5.04", "0.979103", "0.00648023", "0.609118", "64848", "70955"} << "0.327\u20132.33"
+            << "";
         QTest::newRow("5 per 1000 ± 2 D 2.0, normal")
             << 5 << "1000" << 2 << 2 << 0
-            << QStringList{"9604", "48.02", "0.930727", "3.74e-11", "0.553190", "11260", "11923"};
+            << QStringList{"9604", "48.02", "0.930727", "3.74e-11", "0.553190", "11260", "11923"} << "3.00\u20137.00"
+            << "24.0";
         QTest::newRow("5 per 1000 ± 2 D 2.0, score")
             << 5 << "1000" << 2 << 2 << 1
-            << QStringList{"9974", "49.87", "0.944237", "1.48e-11", "0.478574", "11423", "12234"};
+            << QStringList{"9974", "49.87", "0.944237", "1.48e-11", "0.478574", "11423", "12234"} << "3.39\u20137.39"
+            << "24.9";
         QTest::newRow("5 per 1000 ± 2 D 2.0, exact")
             << 5 << "1000" << 2 << 2 << 2
-            << QStringList{"10697", "53.49", "0.958775", "2.43e-12", "0.494198", "12149", "12947"};
+            << QStringList{"10697", "53.49", "0.958775", "2.43e-12", "0.494198", "12149", "12947"} << "3.29\u20137.29"
+            << "26.7";
     }
 
     void workedExamples()
@@ -159,28 +215,37 @@ private slots:
         QFETCH(int, designEffectSteps);
         QFETCH(int, row);
         QFETCH(QStringList, figures);
+        QFETCH(QString, interval);
+        QFETCH(QString, effective);
         h_->setInputs(events, denominator, error, designEffectSteps);
         QVERIFY(report()->hasPlan());
         QCOMPARE(report()->level(), 95);
 
-        QCOMPARE(h_->header(Table::Methods, row, Qt::Vertical), QStringList({"normal", "score", "exact"}).at(row));
+        // Exact is the analysis interval until another is chosen.
+        QCOMPARE(h_->header(Table::Methods, row, Qt::Vertical),
+                 QStringList({"normal", "score", "exact (analysis)"}).at(row));
         // What the table shows.
-        QCOMPARE(h_->cell(Table::Methods, row, N), figures[N]);
-        QCOMPARE(h_->cell(Table::Methods, row, Expected), reporttest::eventsText(figures[Expected].toDouble()));
-        for (const int column : {Coverage, PZero, Assurance})
-            QCOMPARE(h_->cell(Table::Methods, row, column), reporttest::percentText(figures[column].toDouble()));
-        QCOMPARE(h_->cell(Table::Methods, row, N80), figures[N80]);
-        QCOMPARE(h_->cell(Table::Methods, row, N90), figures[N90]);
+        QCOMPARE(figure(row, N), figures[N]);
+        QCOMPARE(figure(row, Expected), reporttest::eventsText(figures[Expected].toDouble()));
+        for (const Figure f : {Coverage, PZero, Chance})
+            QCOMPARE(figure(row, f), reporttest::percentText(figures[f].toDouble()));
+        QCOMPARE(figure(row, N80), figures[N80]);
+        QCOMPARE(figure(row, N90), figures[N90]);
+        const QString rate = QStringLiteral("per %1 per day").arg(denominator);
+        QCOMPARE(h_->cell(Table::Methods, row, column(QStringLiteral("expected interval (%1)").arg(rate))), interval);
+        // Effective events only where they differ from the expected events.
+        QCOMPARE(column(QStringLiteral("effective events")) >= 0, !effective.isEmpty());
+        if (!effective.isEmpty())
+            QCOMPARE(h_->cell(Table::Methods, row, column(QStringLiteral("effective events"))), effective);
         // The figures behind it, as far as the examples give their digits.
-        for (const int column : {N, Expected, Coverage, PZero, Assurance, N80, N90}) {
-            const double value = h_->raw(Table::Methods, row, column).toDouble();
+        for (const Figure f : {N, Expected, Coverage, PZero, Chance, N80, N90}) {
+            const double value = h_->raw(Table::Methods, row, column(f)).toDouble();
             QVERIFY2(
-                reporttest::shows(figures[column], value),
-                qPrintable(
-                    QStringLiteral("column %1: %2 is not %3").arg(column).arg(value, 0, 'g', 12).arg(figures[column])));
+                reporttest::shows(figures[f], value),
+                qPrintable(QStringLiteral("figure %1: %2 is not %3").arg(f).arg(value, 0, 'g', 12).arg(figures[f])));
         }
         // The normal row at 95% is the calculator's N.
-        QCOMPARE(h_->cell(Table::Methods, 0, N), h_->n());
+        QCOMPARE(figure(0, N), h_->n());
     }
 
     // 30 per 100000 per week ± 3, design effect 1.5, checked against the
@@ -194,8 +259,9 @@ private slots:
         const Reference ref{30, 100000, 3, 1.5, 1.96, 0.05};
         const double lambda = ref.lambda(), h = ref.h(), d = ref.designEffect, z = ref.z;
 
-        // Normal: 1.96² λ D / h², the window's N.
+        // Normal: 1.96² λ D / h² = 1920800 exactly, the window's N too.
         const long long normal = std::llround(z * z * lambda * d / (h * h));
+        QCOMPARE(normal, 1920800LL);
         QCOMPARE(h_->n(), QString::number(normal));
         QCOMPARE(h_->cell(Table::Methods, 0, N), QString::number(normal));
 
@@ -214,25 +280,35 @@ private slots:
         QVERIFY(narrowEnough(double(exact)));
         QVERIFY(!narrowEnough(double(exact - 1)));
 
+        const int effective = column(QStringLiteral("effective events"));
+        const int interval = column(QStringLiteral("expected interval (per 100000 per week)"));
+        QVERIFY(effective >= 0 && interval >= 0);
         for (int method = 0; method < 3; ++method) {
-            const double t = h_->cell(Table::Methods, method, N).toDouble();
+            const double t = figure(method, N).toDouble();
             const QByteArray where = QByteArray::number(method);
-            QVERIFY2(std::abs(h_->raw(Table::Methods, method, Expected).toDouble() - lambda * t) < 1e-9 * lambda * t,
+            const auto raw = [&](Figure f) { return h_->raw(Table::Methods, method, column(f)).toDouble(); };
+            QVERIFY2(std::abs(raw(Expected) - lambda * t) < 1e-9 * lambda * t, where);
+            QCOMPARE(figure(method, Expected), reporttest::eventsText(lambda * t));
+            QVERIFY2(std::abs(h_->raw(Table::Methods, method, effective).toDouble() - lambda * t / d)
+                         < 1e-9 * lambda * t,
                      where);
-            QCOMPARE(h_->cell(Table::Methods, method, Expected), reporttest::eventsText(lambda * t));
             const double pZero = std::exp(-lambda * t / d);
-            QVERIFY2(std::abs(h_->raw(Table::Methods, method, PZero).toDouble() - pZero) <= 1e-9 * pZero, where);
-            QVERIFY2(std::abs(h_->raw(Table::Methods, method, Coverage).toDouble() - ref.coverage(method, t)) < 1e-6,
-                     where);
-            QVERIFY2(std::abs(h_->raw(Table::Methods, method, Assurance).toDouble() - ref.assurance(method, t)) < 1e-6,
-                     where);
-            QCOMPARE(h_->cell(Table::Methods, method, Coverage), reporttest::percentText(ref.coverage(method, t)));
-            // N for an assurance: reached there, and not one unit before,
+            QVERIFY2(std::abs(raw(PZero) - pZero) <= 1e-9 * pZero, where);
+            QVERIFY2(std::abs(raw(Coverage) - ref.coverage(method, t)) < 1e-6, where);
+            QVERIFY2(std::abs(raw(Chance) - ref.chance(method, t)) < 1e-6, where);
+            QCOMPARE(figure(method, Coverage), reporttest::percentText(ref.coverage(method, t)));
+            // The interval expected, its limits in full in the raw text.
+            const QStringList limits = h_->raw(Table::Methods, method, interval).toString().split(QChar(0x2013));
+            QCOMPARE(limits.size(), 2);
+            const auto [lower, upper] = ref.expectedInterval(method, t);
+            QVERIFY2(std::abs(limits[0].toDouble() - lower) < 1e-9 * upper, where + ' ' + limits[0].toUtf8());
+            QVERIFY2(std::abs(limits[1].toDouble() - upper) < 1e-9 * upper, where + ' ' + limits[1].toUtf8());
+            // N for a chance: reached there, and not one unit before,
             // or that unit would be the first.
-            for (const auto &[column, q] : {std::pair{int(N80), 0.8}, std::pair{int(N90), 0.9}}) {
-                const double at = h_->cell(Table::Methods, method, column).toDouble();
-                QVERIFY2(ref.assurance(method, at) >= q, where);
-                QVERIFY2(ref.assurance(method, at - 1) < q, where);
+            for (const auto &[f, q] : {std::pair{N80, 0.8}, std::pair{N90, 0.9}}) {
+                const double at = figure(method, f).toDouble();
+                QVERIFY2(ref.chance(method, at) >= q, where);
+                QVERIFY2(ref.chance(method, at - 1) < q, where);
             }
         }
     }
@@ -397,7 +473,8 @@ private slots:
         QCOMPARE(child<QLabel>("inputsLine")->text(), line);
         QCOMPARE(h_->header(Table::Methods, N, Qt::Horizontal), QStringLiteral("N\n(%1)").arg(caption));
         QVERIFY(h_->header(Table::Scenarios, 0, Qt::Horizontal).contains(caption));
-        QVERIFY(report()->paragraph().contains(QStringLiteral("N of %1 %2").arg(n, caption)));
+        // The paragraph plans by the analysis interval, exact here.
+        QVERIFY(report()->paragraph().contains(QStringLiteral("N = %1 %2").arg(figure(2, N), caption)));
         QVERIFY(report()->paragraph() != paragraphBefore);
         // The scenarios follow too: the rows at the inputs' own error and
         // design effect hold the calculator's N.
@@ -487,9 +564,13 @@ private slots:
         QCOMPARE(child<QLabel>("inputsLine")->text(), line);
         QCOMPARE(child<QLabel>("denominatorNotice")->text(), notice);
         QCOMPARE(child<QLabel>("denominatorNotice")->isHidden(), notice.isEmpty());
-        // Whatever the text, the plan is made with the number it is read as.
+        // Whatever the text, the plan is made with the number d it is read
+        // as: the normal N 1.96² · d rounded up, the window's to nearest
+        // (38.416 at d = 10: 39 and 38).
         QVERIFY(report()->hasPlan());
-        QCOMPARE(h_->cell(Table::Methods, 0, N), h_->n());
+        const qint64 d = line.section(QStringLiteral(" per "), 1, 1).toLongLong();
+        QCOMPARE(h_->cell(Table::Methods, 0, N), QString::number((38416 * d + 9999) / 10000));
+        QCOMPARE(h_->n(), QString::number((38416 * d + 5000) / 10000));
     }
 
     void paragraph_data()
@@ -500,34 +581,44 @@ private slots:
         QTest::addColumn<int>("designEffectSteps");
         QTest::addColumn<QStringList>("says");
         QTest::addColumn<QStringList>("never");
-        QTest::newRow("few events: exact") << 1 << "10000" << 1 << 0
-                                           << QStringList{"1 per 10000 per day",
-                                                          "\u00B1 1 per 10000 per day",
-                                                          "95% confidence interval",
-                                                          "design effect of 1.0",
-                                                          "normal-approximation N of 38416 person-days",
-                                                          "3.84 events are expected, fewer than 10",
-                                                          "exact (Garwood 1936) interval is used",
-                                                          "N = 50390 person-days",
-                                                          "5.04 events are expected",
-                                                          "64848 person-days give 80%",
-                                                          "Garwood F.",
-                                                          "Brown LD, Cai TT, DasGupta A.",
-                                                          "Barker L.",
-                                                          "Fewer than 20 events are expected"}
-                                           << QStringList{"score interval (Brown"};
-        QTest::newRow("many events: score") << 5 << "1000" << 2 << 2
-                                            << QStringList{"5 per 1000 per day",
-                                                           "\u00B1 2 per 1000 per day",
-                                                           "design effect of 2.0",
-                                                           "N of 9604 person-days",
-                                                           "48.0 events are expected, 10 or more",
-                                                           "score interval (Brown, Cai & DasGupta 2003) is used",
-                                                           "N = 9974 person-days",
-                                                           "49.9 events are expected",
-                                                           "Garwood F.",
-                                                           "Barker L."}
-                                            << QStringList{"fewer than 10", "exact (Garwood 1936) interval is used"};
+        // At the defaults: SciPy's Garwood limits at 5.039 events, 0.327 and
+        // 2.33 per 10000 per day; the rest as in the worked examples.
+        QTest::newRow("few events") << 1 << "10000" << 1 << 0
+                                    << QStringList{"1 per 10000 per day",
+                                                   "\u00B1 1 per 10000 per day",
+                                                   "95% confidence interval",
+                                                   "design effect of 1.0",
+                                                   "The analysis will use the exact (Garwood 1936) interval, which "
+                                                   "never covers less than its level.",
+                                                   "N = 50390 person-days, in which 5.04 events are expected; the "
+                                                   "interval expected is 0.327 to 2.33 per 10000 per day.",
+                                                   "contains the true rate with probability 97.9%",
+                                                   "chance of meeting the precision, an interval no wider than "
+                                                   "\u00B1 1 per 10000 per day, is 60.9%",
+                                                   "64848 person-days give an 80% and 70955 person-days a 90% chance",
+                                                   "At the exact N only 5.04 events are expected, fewer than 10",
+                                                   "Garwood F.",
+                                                   "Brown LD, Cai TT, DasGupta A.",
+                                                   "Barker L."}
+                                    << QStringList{"score interval (Brown", "effective", "assurance", "38416",
+                                                   "The calculator shows"};
+        // 5 per 1000 ± 2, design effect 2.0: the exact N 10697 expects
+        // 53.5 events, 26.7 effective; SciPy's Garwood limits at 26.7425
+        // events are 3.29 and 7.29 per 1000 per day. Enough events for no note.
+        QTest::newRow("many events, design effect 2.0")
+            << 5 << "1000" << 2 << 2
+            << QStringList{"5 per 1000 per day",
+                           "\u00B1 2 per 1000 per day",
+                           "design effect of 2.0",
+                           "exact (Garwood 1936) interval",
+                           "N = 10697 person-days, in which 53.5 events are expected, 26.7 effective events at design "
+                           "effect 2.0; the interval expected is 3.29 to 7.29 per 1000 per day.",
+                           "probability 95.9%",
+                           "is 49.4%",
+                           "12149 person-days give an 80% and 12947 person-days a 90% chance",
+                           "Garwood F.",
+                           "Barker L."}
+            << QStringList{"fewer than 10", "At the exact N", "score interval (Brown", "assurance"};
     }
 
     void paragraph()
@@ -544,10 +635,220 @@ private slots:
             QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in: ") + text));
         for (const QString &part : never)
             QVERIFY2(!text.contains(part), qPrintable(part));
+        // Each sentence once, the notes among them.
+        const QStringList sentences = text.split(QStringLiteral(". "));
+        QCOMPARE(QSet<QString>(sentences.begin(), sentences.end()).size(), sentences.size());
         // Copy paragraph puts exactly that on the clipboard.
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         child<QPushButton>("copyParagraphButton")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    }
+
+    // The analysis interval the planner names: its row marked in words (a
+    // screen reader says them) and in bold, the paragraph planned by it,
+    // the notes about it. At the defaults; figures as in the worked
+    // examples, the limits from SciPy (the normal one at 3.8416 events is
+    // 3.8416 ± 1.96·√3.8416 = 0 to 7.6832 events, 0 to 2.00 per 10000 per day).
+    void analysisChoice_data()
+    {
+        QTest::addColumn<QString>("analysis");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("notes");
+        QTest::addColumn<QStringList>("never"); // in the paragraph and the notes
+
+        QTest::newRow("normal") << "normal" << 0
+                                << QStringList{"normal-approximation (Wald) interval, the familiar one, adequate when "
+                                               "many events are expected.",
+                                               "N = 38416 person-days, in which 3.84 events are expected; the interval "
+                                               "expected is 0 to 2.00 per 10000 per day.",
+                                               "probability 89.4%", "is 44.4%",
+                                               "51857 person-days give an 80% and 61981 person-days a 90% chance"}
+                                << QStringList{"At the normal N only 3.84 events are expected, fewer than 10",
+                                               "The normal interval covers the rate with probability 89.4% at the "
+                                               "normal N, more than one point under its 95% level."}
+                                << QStringList{"Garwood 1936) interval", "50390", "46373"};
+        QTest::newRow("score") << "score" << 1
+                               << QStringList{"score interval (Brown, Cai & DasGupta 2003), which keeps close to its "
+                                              "level with a shorter interval than the exact one.",
+                                              "N = 46373 person-days, in which 4.64 events are expected; the interval "
+                                              "expected is 0.414 to 2.41 per 10000 per day.",
+                                              "probability 94.3%", "is 50.6%",
+                                              "58671 person-days give an 80% and 64889 person-days a 90% chance"}
+                               << QStringList{"At the score N only 4.64 events are expected, fewer than 10"}
+                               << QStringList{"Garwood 1936) interval", "50390", "38416", "covers the rate with"};
+        QTest::newRow("exact") << "exact" << 2
+                               << QStringList{"exact (Garwood 1936) interval, which never covers less than its level.",
+                                              "N = 50390 person-days, in which 5.04 events are expected; the interval "
+                                              "expected is 0.327 to 2.33 per 10000 per day.",
+                                              "probability 97.9%", "is 60.9%",
+                                              "64848 person-days give an 80% and 70955 person-days a 90% chance"}
+                               << QStringList{"At the exact N only 5.04 events are expected, fewer than 10"}
+                               << QStringList{"score interval (Brown", "46373", "38416", "covers the rate with"};
+    }
+
+    void analysisChoice()
+    {
+        QFETCH(QString, analysis);
+        QFETCH(int, row);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, notes);
+        QFETCH(QStringList, never);
+        auto *combo = child<QComboBox>("analysisCombo");
+        QCOMPARE(combo->currentText(), QStringLiteral("exact"));
+        QCOMPARE(combo->accessibleName(), QStringLiteral("Analysis interval"));
+        QLabel *label = nullptr;
+        for (QLabel *candidate : report()->findChildren<QLabel *>())
+            if (candidate->buddy() == combo)
+                label = candidate;
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("&Analysis interval:"));
+        // Another choice first, so that the exact one is a change too.
+        chooseAnalysis(analysis == u"exact" ? QStringLiteral("score") : QStringLiteral("exact"));
+        chooseAnalysis(analysis);
+        QCOMPARE(report()->analysis(), calc::Method(row));
+
+        // The mark: on the chosen row alone, in its name and its font.
+        const QAbstractItemModel *model = report()->model(Table::Methods);
+        for (int r = 0; r < 3; ++r) {
+            const QString method = QStringList{"normal", "score", "exact"}.at(r);
+            QCOMPARE(h_->header(Table::Methods, r, Qt::Vertical),
+                     r == row ? method + QStringLiteral(" (analysis)") : method);
+            for (const QVariant &font : {model->headerData(r, Qt::Vertical, Qt::FontRole),
+                                         model->data(model->index(r, column(Chance)), Qt::FontRole)})
+                QCOMPARE(font.isValid() && font.value<QFont>().bold(), r == row);
+        }
+        // What a screen reader reads as the row's header.
+        auto *view = child<QTableView>("methodsTable");
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view)->tableInterface();
+        QVERIFY(table);
+        const QList<QAccessibleInterface *> headers = table->cellAt(row, 0)->tableCellInterface()->rowHeaderCells();
+        const auto release = qScopeGuard([&] {
+            for (QAccessibleInterface *header : headers)
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(header));
+        });
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.first()->text(QAccessible::Name), analysis + QStringLiteral(" (analysis)"));
+        // The copied table carries the mark too.
+        QVERIFY(report()->tableText(Table::Methods).contains(QStringLiteral("\n%1 (analysis)\t").arg(analysis)));
+
+        const QString paragraph = report()->paragraph();
+        QVERIFY2(paragraph.contains(QStringLiteral("The analysis will use the ")), qPrintable(paragraph));
+        for (const QString &part : says)
+            QVERIFY2(paragraph.contains(part), qPrintable(part + QStringLiteral(" not in: ") + paragraph));
+        const QString notesShown = child<QTextEdit>("notes")->toPlainText();
+        for (const QString &part : notes) {
+            QVERIFY2(notesShown.contains(part), qPrintable(part + QStringLiteral(" not in: ") + notesShown));
+            // The plan's notes close the paragraph, once.
+            QCOMPARE(paragraph.count(part), 1);
+        }
+        for (const QString &part : never) {
+            QVERIFY2(!paragraph.contains(part), qPrintable(part));
+            QVERIFY2(!notesShown.contains(part), qPrintable(part));
+        }
+        // The calculator and the other methods' figures stay as they were.
+        QCOMPARE(h_->n(), QStringLiteral("38416"));
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(figure(r, N), QStringList({"38416", "46373", "50390"}).at(r));
+    }
+
+    // The notes follow the design effect: the count an interval rests on is
+    // the effective one, λT/D. At 1 per 10000 ± 1 the exact N is D·x/λ with
+    // hw(x) = x at x = 5.038916 (SciPy), so 50390 at 1.0 and 478698 at 9.5,
+    // where 47.9 events are expected and 5.04 are effective.
+    void notesFollowTheDesignEffect_data()
+    {
+        QTest::addColumn<int>("designEffectSteps");
+        QTest::addColumn<QString>("n");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("effective"); // empty: no such column
+        QTest::newRow("design effect 1.0") << 0 << "50390"
+                                           << "At the exact N only 5.04 events are expected, fewer than 10"
+                                           << "5.04"
+                                           << "";
+        QTest::newRow("design effect 9.5")
+            << 17 << "478698"
+            << "At the exact N only 5.04 effective events (47.9 events at design effect 9.5) are expected, fewer "
+               "than 10"
+            << "47.9"
+            << "5.04";
+    }
+
+    void notesFollowTheDesignEffect()
+    {
+        QFETCH(int, designEffectSteps);
+        QFETCH(QString, n);
+        QFETCH(QString, note);
+        QFETCH(QString, expected);
+        QFETCH(QString, effective);
+        h_->setInputs(1, QStringLiteral("10000"), 1, designEffectSteps);
+        const QString notes = child<QTextEdit>("notes")->toPlainText();
+        QVERIFY2(notes.contains(note), qPrintable(notes));
+        QCOMPARE(notes.contains(QStringLiteral("effective")), !effective.isEmpty());
+        // The analysis stays exact, whatever the design effect.
+        QCOMPARE(report()->analysis(), calc::Method::Exact);
+        QCOMPARE(h_->header(Table::Methods, 2, Qt::Vertical), QStringLiteral("exact (analysis)"));
+        QCOMPARE(figure(2, N), n);
+        QCOMPARE(figure(2, Expected), expected);
+        const int effectiveColumn = column(QStringLiteral("effective events"));
+        QCOMPARE(effectiveColumn >= 0, !effective.isEmpty());
+        if (effectiveColumn >= 0)
+            QCOMPARE(h_->cell(Table::Methods, 2, effectiveColumn), effective);
+        const QString paragraph = report()->paragraph();
+        QVERIFY2(paragraph.contains(QStringLiteral("exact (Garwood 1936) interval")), qPrintable(paragraph));
+        QVERIFY2(paragraph.contains(
+                     QStringLiteral("N = %1 person-days, in which %2 events are expected%3;")
+                         .arg(n, expected,
+                              effective.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(", %1 effective events at design effect 9.5").arg(effective))),
+                 qPrintable(paragraph));
+        QCOMPARE(paragraph.count(note), 1);
+    }
+
+    // The calculator rounds N to the nearest whole number, a plan up: at 1
+    // per 1000 per day ± 7 the normal person-time is 1.96² · 1000 / 7² =
+    // 78.4, so 78 there and 79 here, and the notes say why. Where the two
+    // agree (38416 exactly at the defaults) they say nothing of it.
+    void calculatorNSaidWhereItDiffers_data()
+    {
+        QTest::addColumn<QString>("denominator");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("normal");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("1 per 1000 \u00B1 7") << "1000" << 7 << "78"
+                                             << "79"
+                                             << "The calculator shows 78 person-days: it rounds the normal N to the "
+                                                "nearest whole number, where a plan rounds up, to 79.";
+        QTest::newRow("defaults") << "10000" << 1 << "38416"
+                                  << "38416"
+                                  << "";
+    }
+
+    void calculatorNSaidWhereItDiffers()
+    {
+        QFETCH(QString, denominator);
+        QFETCH(int, error);
+        QFETCH(QString, window);
+        QFETCH(QString, normal);
+        QFETCH(QString, sentence);
+        h_->setInputs(1, denominator, error, 0);
+        QCOMPARE(h_->n(), window);
+        QCOMPARE(figure(0, N), normal);
+        const QString notes = child<QTextEdit>("notes")->toPlainText();
+        if (sentence.isEmpty())
+            QVERIFY2(!notes.contains(QStringLiteral("The calculator shows")), qPrintable(notes));
+        else
+            QCOMPARE(notes.count(sentence), 1);
+        // Of the window, not of the study: not in the protocol's paragraph.
+        QVERIFY(!report()->paragraph().contains(QStringLiteral("The calculator shows")));
+        // At another level there is no window's N to differ from.
+        auto *levels = child<QComboBox>("levelCombo");
+        levels->setCurrentIndex(levels->findData(90));
+        QVERIFY(h_->settle());
+        QVERIFY(!child<QTextEdit>("notes")->toPlainText().contains(QStringLiteral("The calculator shows")));
     }
 
     void scenarioListsReadWhatTheyCan_data()

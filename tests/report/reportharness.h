@@ -157,6 +157,16 @@ public:
         return report()->model(which)->headerData(section, orientation).toString();
     }
 
+    // The column whose header, on one line, is `name`; -1 when none is.
+    int column(PlanningReport::Table which, const QString &name) const
+    {
+        const QAbstractItemModel *model = report()->model(which);
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' ')) == name)
+                return c;
+        return -1;
+    }
+
     // Sets the inputs through the calculator's own controls.
     void setInputs(int events, const QString &denominator, int error, int designEffectSteps,
                    const QString &unit = QStringLiteral("day"))

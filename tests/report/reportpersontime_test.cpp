@@ -63,8 +63,12 @@ double halfWidth(int method, double k, double z, double alpha)
 struct Expected {
     double error[3];
     double expectedEvents;
+    double effectiveEvents;
     double pZero;
     double coverage[3];
+    // The interval at the effective count, in events per the denominator.
+    double lower[3];
+    double upper[3];
 };
 
 Expected expectedAt(double events, double denominator, double designEffect, int level, double t)
@@ -74,6 +78,9 @@ Expected expectedAt(double events, double denominator, double designEffect, int 
     Expected e{};
     for (int m = 0; m < 3; ++m) {
         e.error[m] = halfWidth(m, x, z, alpha) * designEffect * denominator / t;
+        const auto [lower, upper] = interval(m, x, z, alpha);
+        e.lower[m] = std::max(lower, 0.0) * designEffect * denominator / t;
+        e.upper[m] = upper * designEffect * denominator / t;
         const boost::math::poisson_distribution<double> poisson(x);
         const int last = int(x + 40 * std::sqrt(x) + 40);
         for (int k = 0; k <= last; ++k) {
@@ -93,6 +100,7 @@ Expected expectedAt(double events, double denominator, double designEffect, int 
         }
     }
     e.expectedEvents = events / denominator * t;
+    e.effectiveEvents = x;
     e.pZero = std::exp(-x);
     return e;
 }
@@ -116,15 +124,7 @@ class ReportPersonTimeTest : public reporttest::OpenReportTest
     Q_OBJECT
 
 private:
-    // The methods table's column whose header (on one line) is `name`; -1 if none.
-    int column(Table which, const QString &name) const
-    {
-        const QAbstractItemModel *model = report()->model(which);
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (model->headerData(c, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' ')) == name)
-                return c;
-        return -1;
-    }
+    int column(Table which, const QString &name) const { return h_->column(which, name); }
 
     int errorColumn() const
     {
@@ -187,6 +187,20 @@ private:
                                     .arg(m)
                                     .arg(coverage, 0, 'g', 17)
                                     .arg(e.coverage[m], 0, 'g', 17)));
+            // The limits in full, an en dash between them.
+            const QStringList limits =
+                h_->raw(Table::Methods, m,
+                        column(Table::Methods, QStringLiteral("expected interval (%1)").arg(reporttext_rate())))
+                    .toString()
+                    .split(QChar(0x2013));
+            QCOMPARE(limits.size(), 2);
+            QVERIFY2(std::abs(limits[0].toDouble() - e.lower[m]) <= 1e-9 * e.upper[m], qPrintable(limits[0]));
+            QVERIFY2(near(limits[1].toDouble(), e.upper[m]), qPrintable(limits[1]));
+            // Effective events where the design effect makes them differ.
+            const int effective = column(Table::Methods, "effective events");
+            QCOMPARE(effective >= 0, e.effectiveEvents != e.expectedEvents);
+            if (effective >= 0)
+                QVERIFY(near(h_->raw(Table::Methods, m, effective).toDouble(), e.effectiveEvents));
         }
     }
 
@@ -229,10 +243,14 @@ private slots:
         choosePersonTime(personTime);
         QVERIFY(report()->hasPlan());
 
-        const QStringList header = headerLine(Table::Methods);
-        QCOMPARE(header, (QStringList{"method", "person-time (person-days)",
-                                      QStringLiteral("\u00B1 error (per %1 per day)").arg(denominator),
-                                      "relative error", "expected events", "P(no event)", "coverage"}));
+        const QString rate = QStringLiteral("per %1 per day").arg(denominator);
+        QStringList header{"method", "person-time (person-days)", QStringLiteral("\u00B1 error (%1)").arg(rate),
+                           "relative error", "expected events"};
+        if (designEffectSteps > 0)
+            header << "effective events";
+        header << QStringLiteral("expected interval (%1)").arg(rate) << "P(no event)"
+               << "coverage";
+        QCOMPARE(headerLine(Table::Methods), header);
         const Expected e =
             expectedAt(events, denominator.toDouble(), 1 + 0.5 * designEffectSteps, level, personTime.toDouble());
         checkPersonTimeRows(e, personTime.toLongLong());
@@ -242,16 +260,21 @@ private slots:
             QVERIFY(h_->raw(Table::Methods, 1, 1).toDouble() > 1);
             QVERIFY(h_->raw(Table::Methods, 2, 1).toDouble() > h_->raw(Table::Methods, 1, 1).toDouble());
         }
-        // The paragraph names the method and the error it gives.
-        const int chosen = e.expectedEvents < 10 ? 2 : 1;
+        // The paragraph names the analysis interval, exact until another is
+        // chosen, the error it gives and the interval to expect.
         const QString paragraph = report()->paragraph();
         QVERIFY2(paragraph.contains(QStringLiteral("will observe %1 person-days").arg(personTime)),
                  qPrintable(paragraph));
-        QVERIFY2(paragraph.contains(QStringLiteral("half-width of \u00B1 %1 per %2 per day")
-                                        .arg(h_->cell(Table::Methods, chosen, 1), denominator)),
+        QVERIFY2(paragraph.contains(QStringLiteral("The analysis will use the exact (Garwood 1936) interval")),
                  qPrintable(paragraph));
-        QVERIFY(paragraph.contains(chosen == 2 ? QStringLiteral("fewer than 10, so the exact")
-                                               : QStringLiteral("10 or more, so the score")));
+        QVERIFY2(paragraph.contains(QStringLiteral("half-width of \u00B1 %1 per %2 per day")
+                                        .arg(h_->cell(Table::Methods, 2, 1), denominator)),
+                 qPrintable(paragraph));
+        QString interval =
+            h_->cell(Table::Methods, 2, column(Table::Methods, QStringLiteral("expected interval (%1)").arg(rate)));
+        QVERIFY2(paragraph.contains(QStringLiteral("the interval expected is %1 %2.")
+                                        .arg(interval.replace(QChar(0x2013), QStringLiteral(" to ")), rate)),
+                 qPrintable(paragraph));
 
         // Scenarios: person-times from a tenth to ten times T, each error as above.
         QVERIFY(h_->settle());
@@ -313,14 +336,15 @@ private slots:
     void personsForTheMethodsN()
     {
         h_->setInputs(2, QStringLiteral("1000"), 1, 0, QStringLiteral("year"));
-        QCOMPARE(report()->model(Table::Methods)->columnCount(), 7);
+        QCOMPARE(report()->model(Table::Methods)->columnCount(), 8);
         typeFollowUp(QStringLiteral("5"), QStringLiteral("10"));
         QVERIFY(!child<QLabel>("followUpMessage")->isVisible());
 
         QCOMPARE(headerLine(Table::Methods),
-                 (QStringList{"method", "N (person-years)", "persons for N", "expected events", "coverage",
-                              "P(no event)", "assurance", "N for 80% assurance", "persons for 80% assurance",
-                              "N for 90% assurance", "persons for 90% assurance"}));
+                 (QStringList{"method", "N (person-years)", "persons for N", "expected events",
+                              "expected interval (per 1000 per year)", "coverage", "P(no event)",
+                              "chance of meeting the precision", "N for 80% chance", "persons for 80% chance",
+                              "N for 90% chance", "persons for 90% chance"}));
         // N by each method worked out here: the closed forms, and the exact
         // one by bisection on the Garwood half-width.
         const double z = 1.96, lambda = 0.002, h = 0.001;
@@ -329,19 +353,25 @@ private slots:
             const double mid = (lo + hi) / 2;
             (halfWidth(2, mid, z, 0.05) > mid * h / lambda ? lo : hi) = mid;
         }
-        const qint64 n[3] = {std::llround(z * z * lambda / (h * h)),
+        // The normal N is 7683.2 rounded up.
+        const qint64 n[3] = {qint64(std::ceil(z * z * lambda / (h * h))),
                              qint64(std::ceil(z * z * (lambda + std::sqrt(lambda * lambda + h * h)) / (2 * h * h))),
                              qint64(std::ceil(lo / lambda))};
-        // The persons the help and the issue give for 80% and 90% assurance.
+        // The persons the help and the issue give for an 80% and a 90%
+        // chance (SciPy's Poisson sums over every person-time agree, the
+        // normal interval at no event counting for nothing).
         const qint64 published[3][3] = {{1708, 2044, 2222}, {1809, 2133, 2304}, {1955, 2304, 2430}};
         for (int m = 0; m < 3; ++m) {
             QCOMPARE(h_->raw(Table::Methods, m, 0).toLongLong(), n[m]);
             QCOMPARE(h_->raw(Table::Methods, m, 1).toLongLong(), personsFor(n[m], 50, 10));
             QCOMPARE(h_->raw(Table::Methods, m, 1).toLongLong(), published[m][0]);
             for (int a = 0; a < 2; ++a) {
-                const qint64 nA = h_->raw(Table::Methods, m, 6 + 2 * a).toLongLong();
-                QCOMPARE(h_->raw(Table::Methods, m, 7 + 2 * a).toLongLong(), personsFor(nA, 50, 10));
-                QCOMPARE(h_->cell(Table::Methods, m, 7 + 2 * a), QString::number(published[m][1 + a]));
+                const QString share = a == 0 ? QStringLiteral("80%") : QStringLiteral("90%");
+                const int nColumn = column(Table::Methods, QStringLiteral("N for %1 chance").arg(share));
+                const int personsColumn = column(Table::Methods, QStringLiteral("persons for %1 chance").arg(share));
+                const qint64 nA = h_->raw(Table::Methods, m, nColumn).toLongLong();
+                QCOMPARE(h_->raw(Table::Methods, m, personsColumn).toLongLong(), personsFor(nA, 50, 10));
+                QCOMPARE(h_->cell(Table::Methods, m, personsColumn), QString::number(published[m][1 + a]));
             }
         }
         // The paragraph: how many to enrol, and why, for the method it names.
@@ -349,10 +379,10 @@ private slots:
         QVERIFY2(paragraph.contains(
                      QStringLiteral(
                          "With a mean follow-up of 5 years per person and 10% lost to follow-up, each person enrolled "
-                         "contributes 5 \u00D7 (1 \u2212 10%) = 4.5 person-years on average, so 1809 persons are to be "
-                         "enrolled for N = %1 person-years (%1 / 4.5, rounded up), 2133 for 80% and 2304 for 90% "
-                         "assurance.")
-                         .arg(n[1])),
+                         "contributes 5 \u00D7 (1 \u2212 10%) = 4.5 person-years on average, so 1955 persons are to be "
+                         "enrolled for N = %1 person-years (%1 / 4.5, rounded up), 2304 for an 80% and 2430 for a 90% "
+                         "chance.")
+                         .arg(n[2])),
                  qPrintable(paragraph));
         QVERIFY(h_->settle());
         QCOMPARE(child<QTextEdit>("paragraph")->toPlainText(), paragraph);
@@ -361,7 +391,7 @@ private slots:
         QCOMPARE(headerLine(Table::Scenarios),
                  (QStringList{"\u00B1 error", "design effect", "normal N (person-years)", "normal persons",
                               "score N (person-years)", "score persons", "exact N (person-years)", "exact persons",
-                              "normal N for 80% assurance", "score N for 80% assurance", "exact N for 80% assurance"}));
+                              "normal N for 80% chance", "score N for 80% chance", "exact N for 80% chance"}));
         const QAbstractItemModel *scenarios = report()->model(Table::Scenarios);
         for (int row = 0; row < scenarios->rowCount(); ++row)
             for (int m = 0; m < 3; ++m)
@@ -370,7 +400,7 @@ private slots:
 
         // Cleared, the persons go and the table is as before.
         typeFollowUp(QString(), QString());
-        QCOMPARE(report()->model(Table::Methods)->columnCount(), 7);
+        QCOMPARE(report()->model(Table::Methods)->columnCount(), 8);
         QVERIFY(!report()->paragraph().contains(QStringLiteral("persons")));
         QCOMPARE(report()->model(Table::Scenarios)->columnCount(), 6);
     }
@@ -381,9 +411,10 @@ private slots:
         h_->setInputs(2, QStringLiteral("1000"), 1, 0, QStringLiteral("year"));
         choosePersonTime(QStringLiteral("7683"));
         typeFollowUp(QStringLiteral("5"), QStringLiteral("10"));
-        QCOMPARE(headerLine(Table::Methods), (QStringList{"method", "person-time (person-years)", "persons to enrol",
-                                                          "\u00B1 error (per 1000 per year)", "relative error",
-                                                          "expected events", "P(no event)", "coverage"}));
+        QCOMPARE(headerLine(Table::Methods),
+                 (QStringList{"method", "person-time (person-years)", "persons to enrol",
+                              "\u00B1 error (per 1000 per year)", "relative error", "expected events",
+                              "expected interval (per 1000 per year)", "P(no event)", "coverage"}));
         for (int m = 0; m < 3; ++m)
             QCOMPARE(h_->raw(Table::Methods, m, 1).toLongLong(), personsFor(7683, 50, 10));
         QCOMPARE(h_->cell(Table::Methods, 0, 1), QStringLiteral("1708"));
@@ -558,7 +589,7 @@ private slots:
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0], (QStringList{"method", "person-time (person-days)", "persons to enrol",
                                        "\u00B1 error (per 10000 per day)", "relative error", "expected events",
-                                       "P(no event)", "coverage"}));
+                                       "expected interval (per 10000 per day)", "P(no event)", "coverage"}));
         QCOMPARE(rows[1].mid(0, 4), (QStringList{"normal", "38416", QString::number(personsFor(38416, 50, 10)), "1"}));
         const Expected e = expectedAt(1, 10000, 1, 95, 38416);
         for (int m = 0; m < 3; ++m)
@@ -582,7 +613,7 @@ private slots:
     void controlsAccessible()
     {
         for (const char *name :
-             {"modeErrorRadio", "modePersonTimeRadio", "personTimeEdit", "followUpEdit", "lossEdit"}) {
+             {"modeErrorRadio", "modePersonTimeRadio", "personTimeEdit", "analysisCombo", "followUpEdit", "lossEdit"}) {
             QWidget *widget = report()->findChild<QWidget *>(QString::fromLatin1(name));
             QVERIFY(widget);
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
@@ -593,7 +624,7 @@ private slots:
         choosePersonTime(QString());
         QVERIFY(QTest::qWaitForWindowActive(report()));
         child<QLabel>("inputsLine")->setFocus();
-        const QStringList order{"modePersonTimeRadio", "personTimeEdit", "levelCombo",
+        const QStringList order{"modePersonTimeRadio", "personTimeEdit", "levelCombo",  "analysisCombo",
                                 "followUpEdit",        "lossEdit",       "methodsTable"};
         for (const QString &name : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -85,6 +85,9 @@ private slots:
         // 1000 per 2147483647: a width where the table needs its scroll bar
         // for the second alone.
         h_->setInputs(1000, QStringLiteral("10000"), 1, 17);
+        // From a width where the 9-digit figures fit, however many columns there are.
+        while (table->horizontalScrollBar()->isVisible() && report()->width() < 4000)
+            widen(100);
         int fitted = 0, notesAt = 0;
         bool bar = false;
         while (!bar && report()->width() > 300) {

@@ -172,12 +172,29 @@ private slots:
         PlanningReport *report = h_->open();
         QVERIFY(QTest::qWaitForWindowActive(report));
         // Of the question's two choices, Tab stops at the one chosen.
-        const QStringList order{"inputsLine",    "modeErrorRadio",      "levelCombo",          "followUpEdit",
-                                "lossEdit",      "methodsTable",        "copyMethodsButton",   "saveMethodsButton",
-                                "notes",         "errorsEdit",          "designEffectsEdit",   "resetListsButton",
-                                "scenarioTable", "copyScenariosButton", "saveScenariosButton", "plot",
-                                "savePngButton", "savePdfButton",       "paragraph",           "copyParagraphButton",
-                                "closeButton",   "inputsLine"};
+        const QStringList order{"inputsLine",
+                                "modeErrorRadio",
+                                "levelCombo",
+                                "analysisCombo",
+                                "followUpEdit",
+                                "lossEdit",
+                                "methodsTable",
+                                "copyMethodsButton",
+                                "saveMethodsButton",
+                                "notes",
+                                "errorsEdit",
+                                "designEffectsEdit",
+                                "resetListsButton",
+                                "scenarioTable",
+                                "copyScenariosButton",
+                                "saveScenariosButton",
+                                "plot",
+                                "savePngButton",
+                                "savePdfButton",
+                                "paragraph",
+                                "copyParagraphButton",
+                                "closeButton",
+                                "inputsLine"};
         report->findChild<QWidget *>(order.first())->setFocus();
         QCOMPARE(QApplication::focusWidget()->objectName(), order.first());
         for (qsizetype i = 1; i < order.size(); ++i) {
@@ -191,6 +208,7 @@ private slots:
         QTest::addColumn<QChar>("key");
         QTest::addColumn<QString>("focus");
         QTest::newRow("level") << QChar('l') << "levelCombo";
+        QTest::newRow("analysis interval") << QChar('a') << "analysisCombo";
         QTest::newRow("methods table") << QChar('m') << "methodsTable";
         QTest::newRow("errors") << QChar('e') << "errorsEdit";
         QTest::newRow("design effects") << QChar('d') << "designEffectsEdit";
@@ -244,7 +262,7 @@ private slots:
             int columns;
             QString rowHeader;
             QString columnHeader;
-        } tables[] = {{"methodsTable", 3, 7, "normal", "N (person-days)"},
+        } tables[] = {{"methodsTable", 3, 8, "normal", "N (person-days)"},
                       {"scenarioTable", 15, 6, "\u00B1 1, design effect 1.0", "normal N (person-days)"}};
         for (const auto &t : tables) {
             auto *view = report->findChild<QTableView *>(QString::fromLatin1(t.name));
