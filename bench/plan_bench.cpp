@@ -1,4 +1,4 @@
-// One whole plan (three methods, what each delivers, both assurance N) over
+// One whole plan (six methods, what each delivers with the rate band, both N for a chance) over
 // the planning range. First a scan of a grid that spans the range times each
 // plan once and names the slowest input; then Google Benchmark times the
 // window's defaults, a mid-range plan and that slowest one properly.

@@ -1,4 +1,4 @@
-// The planning core: the person-time a study needs by three interval
+// The planning core: the person-time a study needs by six interval
 // methods for a Poisson rate, and what a plan of a given person-time
 // delivers (expected and effective events, chance of no event, coverage,
 // the chance of meeting the precision, the interval to expect).
@@ -22,13 +22,25 @@
 // expected events λT. Worked example: 1 per 10000 per day, T = 364952,
 // D = 9.5: λT = 36.4952 expected events, μ = 3.8416 effective events.
 //
-// The interval for a count k, in count units:
-//   normal   k ± z√k
+// The interval for a count k, in count units, with P(a, μ) and Q(a, μ) the
+// regularised lower and upper incomplete gamma functions (P(k, μ) is the
+// Poisson chance of k or more events at mean μ, Q(k + 1, μ) of k or fewer):
+//   normal   k ± z√k (Wald)
 //   score    k + z²/2 ± z√(k + z²/4)
 //   exact    [G⁻¹(k, α/2), G⁻¹(k + 1, 1 − α/2)] (Garwood), lower 0 at k = 0;
 //            G⁻¹(a, p) is the p-quantile of the gamma distribution with
 //            shape a and scale 1, taken at a real k where k is real
-// and its half-width hw(k) = (upper − lower) / 2.
+//   midp     lower: ½[P(k, μ) + P(k + 1, μ)] = α/2, 0 at k = 0;
+//            upper: ½[Q(k, μ) + Q(k + 1, μ)] = α/2 (Q(0, μ) = 0, so at
+//            k = 0 the upper limit is −ln α: 2.9957 at 95%)
+//   jeffreys [G⁻¹(k + ½, α/2), G⁻¹(k + ½, 1 − α/2)], lower 0 at k = 0
+//   byar     L = k(1 − 1/(9k) − z/(3√k))³, 0 at k = 0 and wherever the
+//            bracket is not positive; U = (k + 1)(1 − 1/(9(k + 1)) +
+//            z/(3√(k + 1)))³
+// and its half-width hw(k) = (upper − lower) / 2. Worked values at 95%:
+//   midp(0) = [0, 2.9957]   midp(10) = [5.0795, 17.8249]
+//   jeffreys(0) = [0, 2.5119]   jeffreys(10) = [5.1414, 17.7394]
+//   byar(0) = [0, 3.6681]   byar(10) = [4.7874, 18.3916]
 //
 // No Qt, no I/O, no global state; every function is safe to call from any
 // thread.
@@ -43,10 +55,12 @@
 
 namespace calc {
 
-enum class Method { Normal, Score, Exact };
-inline constexpr std::array<Method, 3> kMethods{Method::Normal, Method::Score, Method::Exact};
+enum class Method { Normal, Score, Exact, MidP, Jeffreys, Byar };
+inline constexpr std::array<Method, 6> kMethods{Method::Normal, Method::Score,    Method::Exact,
+                                                Method::MidP,   Method::Jeffreys, Method::Byar};
 
-// "normal", "score", "exact": the names the command line and its JSON use.
+// "normal", "score", "exact", "midp", "jeffreys", "byar": the names the
+// command line and its JSON use.
 std::string_view methodName(Method method);
 
 inline constexpr std::array<int, 3> kLevels{90, 95, 99};
@@ -80,7 +94,7 @@ double halfWidth(Method method, double k, int level);
 
 struct PlanInputs {
     std::int32_t events = 1;          // 1 .. kPlanEventsMax
-    std::int32_t error = 1;           // 1 .. kPlanErrorMax
+    std::int32_t error = 1;           // 1 .. kPlanErrorMax; unused with a relative error
     std::int32_t denominator = 10000; // 1 .. 2^31 - 1
     std::string designEffect = "1.0"; // a plain decimal, digits[.digits], 1.0 .. 9.5
     int level = 95;                   // 90, 95 or 99
@@ -88,7 +102,26 @@ struct PlanInputs {
     // the notes speak of it. Garwood's exact interval by default, as it
     // never covers less than its level.
     Method analysis = Method::Exact;
+    // The ± error as a percentage of the rate, in place of `error` when not
+    // empty: a plain decimal from 0.1 to below 1000 ("20", "12.5"). The
+    // error is then events·P/100 per the denominator, exactly.
+    std::string relativeError{};
+    // The assumed rate as a multiple of events / denominator, a plain
+    // decimal from 0.1 to 10: what a plan needs if the rate is other than
+    // the one given. A relative error follows the rate; an absolute one
+    // stays.
+    std::string rateFactor = "1";
+    // The true rate as multiples of the assumed one, each a plain decimal
+    // above 0 up to 10, at which the plan's coverage and chance of meeting
+    // the precision are also given.
+    std::array<std::string, 2> rateBand{"0.8", "1.2"};
+    // The methods to plan, in this order; the analysis method among them.
+    std::vector<Method> methods{kMethods.begin(), kMethods.end()};
 };
+
+// The error per the denominator, as a double: `error`, or events·P/100 for
+// a relative error P (the rate factor applied): 5 events ± 20% -> 1.
+double errorValue(const PlanInputs &inputs);
 
 // What a plan of person-time T delivers, with K ~ Poisson(μ), μ = λT/D:
 //   expectedEvents   λT
@@ -110,6 +143,9 @@ struct PlanInputs {
 // Worked example, 1 per 10000 per day ± 1, D 1.0, 95%, exact at
 // T = 50390: μ = 5.039, coverage 0.979103, expected interval
 // 0.327 to 2.33 per 10000 per day.
+//   coverageBand,    coverage and assurance if the true rate is each of
+//   assuranceBand    the band's factors times the assumed one: μ' = f·μ,
+//                    the intervals and the planned width unchanged.
 struct Delivery {
     double expectedEvents = 0;
     double pZero = 0;
@@ -118,6 +154,8 @@ struct Delivery {
     double effectiveEvents = 0;
     double expectedLower = 0;
     double expectedUpper = 0;
+    std::array<double, 2> coverageBand{};
+    std::array<double, 2> assuranceBand{};
 };
 
 // The mean follow-up per person F and the share of it lost L, as decimal
@@ -162,7 +200,7 @@ struct MethodPlan {
 struct Plan {
     PlanInputs inputs;
     std::optional<FollowUp> followUp;
-    std::array<MethodPlan, 3> methods; // in kMethods' order
+    std::vector<MethodPlan> methods; // in inputs.methods' order
     // The calculator window's N for these inputs: calc::sampleSize,
     // rounded to nearest, at 95%; the normal planning N at other levels.
     std::int64_t calculatorN = 0;
@@ -173,8 +211,9 @@ struct Plan {
     std::vector<std::string> notes;
 };
 
-// The analysis method's plan.
+// The analysis method's plan, and a method's (nullptr when not planned).
 const MethodPlan &analysisPlan(const Plan &plan);
+const MethodPlan *methodPlan(const Plan &plan, Method method);
 
 // Throws std::invalid_argument (what() names the input and its range) for
 // inputs outside the domain above.
@@ -221,7 +260,10 @@ inline constexpr double kPersonTimeCountMax = 1e10;
 
 struct MethodPrecision {
     Method method = Method::Normal;
-    double error = 0;           // e, to some 30 digits before rounding to a double
+    // e, to some 30 digits before rounding to a double; mid-P's and
+    // Jeffreys' from their limits in doubles, their difference good to
+    // some 11 digits at the largest counts
+    double error = 0;
     double relativeError = 0;   // e / events
     double expectedEvents = 0;  // λT
     double pZero = 0;           // e^(−x)
@@ -229,6 +271,7 @@ struct MethodPrecision {
     double effectiveEvents = 0; // x = λT/D
     double expectedLower = 0;   // as in Delivery, at T
     double expectedUpper = 0;
+    std::array<double, 2> coverageBand{};
 };
 
 struct PersonTimePlan {
@@ -237,7 +280,7 @@ struct PersonTimePlan {
     std::optional<FollowUp> followUp;
     // T / (F·(1 − L)) rounded up, the same for every method; with a follow-up.
     std::optional<std::int64_t> persons;
-    std::array<MethodPrecision, 3> methods; // in kMethods' order
+    std::vector<MethodPrecision> methods; // in inputs.methods' order
     // As Plan's, about the analysis interval at T.
     std::vector<std::string> notes;
 };
@@ -259,6 +302,13 @@ double personTimeError(const PlanInputs &inputs, Method method, std::int64_t per
 // persons would pass kPersonsMax.
 inline constexpr std::int64_t kPersonsMax = 1'000'000'000'000'000'000; // 10^18
 std::int64_t persons(std::int64_t personTime, const FollowUp &followUp);
+
+// A relative error (percent), a rate factor or a rate band's factor as a
+// value, or throws std::invalid_argument naming the input ("relative error",
+// "rate factor", "rate band") when it is not digits[.digits] in its range.
+double planningRelativeError(std::string_view text);
+double planningRateFactor(std::string_view text);
+double planningBandFactor(std::string_view text);
 
 // The texts as values, or throws std::invalid_argument naming the input
 // ("follow-up", "loss") when it is not digits[.digits] in its range.

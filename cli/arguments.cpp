@@ -20,12 +20,15 @@ enum class Id {
     Denominator,
     Unit,
     Error,
+    RelativeError,
     PersonTime,
     DesignEffect,
     FollowUp,
     Loss,
     Level,
     Analysis,
+    Methods,
+    RateBand,
     Format,
     Help,
     Version
@@ -37,11 +40,13 @@ struct Option {
     std::string_view accepts; // empty for the options that take no value
 };
 
-constexpr std::array<Option, 13> kOptions{{
+constexpr std::array<Option, 16> kOptions{{
     {Id::Events, "--events", "whole numbers from 1 to 1000, separated by commas"},
     {Id::Denominator, "--denominator", "whole numbers from 1 to 2147483647, digits only, separated by commas"},
     {Id::Unit, "--unit", "day, week, month or year"},
     {Id::Error, "--error", "whole numbers from 1 to 500, separated by commas"},
+    {Id::RelativeError, "--relative-error",
+     "percentages of the rate from 0.1 to below 1000 such as 20 or 12.5, separated by commas"},
     {Id::PersonTime, "--person-time", "whole numbers from 1 to 1000000000000000, digits only, separated by commas"},
     {Id::DesignEffect, "--design-effect", "decimals from 1.0 to 9.5 such as 1.23, separated by commas"},
     {Id::FollowUp, "--follow-up",
@@ -49,7 +54,9 @@ constexpr std::array<Option, 13> kOptions{{
      "in the unit of time"},
     {Id::Loss, "--loss", "a plain decimal from 0 to below 1 such as 0.1: the share of the follow-up lost"},
     {Id::Level, "--level", "90, 95 or 99"},
-    {Id::Analysis, "--analysis", "normal, score or exact"},
+    {Id::Analysis, "--analysis", "normal, score, exact, midp, jeffreys or byar"},
+    {Id::Methods, "--methods", "normal, score, exact, midp, jeffreys and byar, separated by commas"},
+    {Id::RateBand, "--rate-band", "two factors of the assumed rate above 0 up to 10, such as 0.8,1.2"},
     {Id::Format, "--format", "text, csv or json"},
     {Id::Help, "--help", ""},
     {Id::Version, "--version", ""},
@@ -205,20 +212,71 @@ std::string withoutLeadingZeros(std::string_view text)
     return std::string(text.substr(firstNonZero));
 }
 
-std::vector<std::string> designEffects(const Option &option, std::string_view value)
+// One plain decimal, less leading zeros, that `check` takes.
+std::string checkedDecimal(const Option &option, std::string_view item, double (*check)(std::string_view))
+{
+    if (!plainDecimal(item))
+        refuseValue(option, item, "is not a plain decimal");
+    std::string text = withoutLeadingZeros(item);
+    try {
+        check(text);
+    } catch (const std::invalid_argument &) {
+        refuseValue(option, item, "is out of range");
+    }
+    return text;
+}
+
+// Design effects or relative errors: a list of such decimals.
+std::vector<std::string> decimals(const Option &option, std::string_view value, double (*check)(std::string_view))
 {
     std::vector<std::string> out;
+    for (std::string_view item : items(option, value))
+        out.push_back(checkedDecimal(option, item, check));
+    return out;
+}
+
+calc::Method method(const Option &option, std::string_view value)
+{
+    const auto found = calc::methodFromName(value);
+    if (!found)
+        refuseValue(option, value, "is not an interval");
+    return *found;
+}
+
+std::vector<calc::Method> methods(const Option &option, std::string_view value)
+{
+    std::vector<calc::Method> out;
     for (std::string_view item : items(option, value)) {
-        if (!plainDecimal(item))
-            refuseValue(option, item, "is not a plain decimal");
-        std::string text = withoutLeadingZeros(item);
-        try {
-            calc::planningDesignEffect(text);
-        } catch (const std::invalid_argument &) {
-            refuseValue(option, item, "is out of range");
-        }
-        out.push_back(std::move(text));
+        const calc::Method m = method(option, item);
+        if (std::find(out.begin(), out.end(), m) != out.end())
+            refuseValue(option, item, "is given twice");
+        out.push_back(m);
     }
+    return out;
+}
+
+// a < b for plain decimals without leading zeros, exactly: "1" < "1.000000000000000001".
+bool decimalBelow(const std::string &a, const std::string &b)
+{
+    const std::size_t pointA = std::min(a.find('.'), a.size()), pointB = std::min(b.find('.'), b.size());
+    if (pointA != pointB)
+        return pointA < pointB;
+    std::string fa = a.substr(std::min(pointA + 1, a.size())), fb = b.substr(std::min(pointB + 1, b.size()));
+    fa.resize(std::max(fa.size(), fb.size()), '0');
+    fb.resize(fa.size(), '0');
+    return a.substr(0, pointA) + fa < b.substr(0, pointB) + fb;
+}
+
+std::array<std::string, 2> rateBand(const Option &option, std::string_view value)
+{
+    const std::vector<std::string_view> factors = items(option, value);
+    if (factors.size() != 2)
+        refuseValue(option, value, "is not two factors");
+    std::array<std::string, 2> out;
+    for (std::size_t i = 0; i < 2; ++i)
+        out[i] = checkedDecimal(option, factors[i], calc::planningBandFactor);
+    if (!decimalBelow(out[0], out[1]))
+        refuseValue(option, value, "is not a lower factor than a higher one");
     return out;
 }
 
@@ -227,15 +285,7 @@ std::string decimal(const Option &option, std::string_view value, double (*check
 {
     if (value.find(',') != std::string_view::npos)
         refuseValue(option, value, "is not one value");
-    if (!plainDecimal(value))
-        refuseValue(option, value, "is not a plain decimal");
-    std::string text = withoutLeadingZeros(value);
-    try {
-        check(text);
-    } catch (const std::invalid_argument &) {
-        refuseValue(option, value, "is out of range");
-    }
-    return text;
+    return checkedDecimal(option, value, check);
 }
 
 template <typename Choices>
@@ -255,7 +305,7 @@ void apply(Request &request, const Option &option, std::string_view value)
     case Id::Unit: request.unit = kUnits[choice(option, value, kUnits, "is not a unit")]; break;
     case Id::Error: request.errors = wholeNumbers(option, value, calc::kPlanErrorMax); break;
     case Id::PersonTime: request.personTimes = personTimes(option, value); break;
-    case Id::DesignEffect: request.designEffects = designEffects(option, value); break;
+    case Id::DesignEffect: request.designEffects = decimals(option, value, calc::planningDesignEffect); break;
     case Id::FollowUp:
         if (!request.followUp)
             request.followUp.emplace();
@@ -270,10 +320,10 @@ void apply(Request &request, const Option &option, std::string_view value)
         request.level =
             calc::kLevels[choice(option, value, std::array<std::string_view, 3>{"90", "95", "99"}, "is not a level")];
         break;
-    case Id::Analysis:
-        request.analysis = calc::kMethods[choice(
-            option, value, std::array<std::string_view, 3>{"normal", "score", "exact"}, "is not an interval")];
-        break;
+    case Id::RelativeError: request.relativeErrors = decimals(option, value, calc::planningRelativeError); break;
+    case Id::Analysis: request.analysis = method(option, value); break;
+    case Id::Methods: request.methods = methods(option, value); break;
+    case Id::RateBand: request.rateBand = rateBand(option, value); break;
     case Id::Format:
         request.format = std::array{Format::Text, Format::Csv, Format::Json}[choice(
             option, value, std::array<std::string_view, 3>{"text", "csv", "json"}, "is not a format")];
@@ -352,27 +402,42 @@ Request readArguments(std::span<const std::string> words)
         if (!given(id))
             throw ArgumentError(std::string(option(id).name) + " is required; give " + std::string(option(id).accepts)
                                 + " (see --help)");
-    if (!given(Id::Error) && !given(Id::PersonTime))
-        throw ArgumentError("--error or --person-time is required; give --error for the person-time an error "
+    const int questions = int(given(Id::Error)) + int(given(Id::RelativeError)) + int(given(Id::PersonTime));
+    if (questions == 0)
+        throw ArgumentError("--error, --relative-error or --person-time is required; give --error for the "
+                            "person-time an error "
                             "needs ("
                             + std::string(option(Id::Error).accepts)
-                            + "), or --person-time for the "
+                            + ") or --relative-error for one relative to the rate, or --person-time for the "
                               "error a person-time gives (see --help)");
-    if (given(Id::Error) && given(Id::PersonTime))
-        throw ArgumentError("--error, --person-time: give one of them, not both: --error for the person-time an "
-                            "error needs, --person-time for the error a person-time gives");
+    if (questions > 1)
+        throw ArgumentError("--error, --relative-error, --person-time: give one of them, not more: --error or "
+                            "--relative-error for the person-time an error needs, --person-time for the error a "
+                            "person-time gives");
+    // The analysis interval is planned too: exact when listed, else the first listed.
+    const bool listed =
+        std::find(request.methods.begin(), request.methods.end(), request.analysis) != request.methods.end();
+    if (given(Id::Analysis) && !listed)
+        throw ArgumentError("--analysis: " + std::string(calc::methodName(request.analysis))
+                            + " is not among --methods; list it there too");
+    if (!listed)
+        request.analysis = request.methods.front();
     if (given(Id::Loss) && !given(Id::FollowUp))
         throw ArgumentError("--loss needs --follow-up, the mean follow-up per person, to count persons "
                             "(see --help)");
 
     const std::vector<std::size_t> sizes{request.events.size(), request.denominators.size(),
-                                         request.errors.size() + request.personTimes.size(),
+                                         request.errors.size() + request.relativeErrors.size()
+                                             + request.personTimes.size(),
                                          request.designEffects.size()};
     std::size_t plans = 1;
     for (const std::size_t size : sizes)
         plans = size > kMaxPlans ? kMaxPlans + 1 : std::min(plans * size, kMaxPlans + 1);
     if (plans > kMaxPlans)
-        throw ArgumentError("--events, --denominator, " + std::string(given(Id::Error) ? "--error" : "--person-time")
+        throw ArgumentError("--events, --denominator, "
+                            + std::string(given(Id::Error)           ? "--error"
+                                          : given(Id::RelativeError) ? "--relative-error"
+                                                                     : "--person-time")
                             + ", --design-effect: their lists combine to more than " + std::to_string(kMaxPlans)
                             + " plans; give shorter lists");
     return request;

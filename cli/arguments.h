@@ -4,6 +4,7 @@
 
 #include "calc/planning.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,8 @@ struct Request {
     // a person-time gives.
     std::vector<std::int32_t> errors;
     std::vector<std::int64_t> personTimes;
+    // Or the error as percentages of the rate, as written less leading zeros.
+    std::vector<std::string> relativeErrors;
     // As written, less any leading zeros, so that each one is also a JSON number.
     std::vector<std::string> designEffects{"1.0"};
     // Texts as written, less leading zeros; the loss "0" when not given.
@@ -30,6 +33,8 @@ struct Request {
     std::string unit = "day";
     int level = 95;
     calc::Method analysis = calc::Method::Exact;
+    std::vector<calc::Method> methods{calc::kMethods.begin(), calc::kMethods.end()};
+    std::array<std::string, 2> rateBand{"0.8", "1.2"};
     Format format = Format::Text;
     bool help = false;
     bool version = false;

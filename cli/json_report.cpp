@@ -33,16 +33,42 @@ std::string jsonString(std::string_view text)
 
 namespace {
 
+// [0.8, 1.2]
+std::string pair(const std::array<double, 2> &values)
+{
+    std::string out = "[";
+    out += preciseNumber(values[0]);
+    out += ", ";
+    out += preciseNumber(values[1]);
+    return out + "]";
+}
+
+// The band's factors as written: each already a JSON number.
+std::string bandArray(const calc::PlanInputs &in)
+{
+    return "[" + in.rateBand[0] + ", " + in.rateBand[1] + "]";
+}
+
+// The error per the denominator, and the percentage it was given as (null
+// for an error given as such).
+std::string errorFields(const calc::PlanInputs &in)
+{
+    if (in.relativeError.empty())
+        return "\"error\": " + wholeNumber(in.error) + ", \"relative_error_percent\": null";
+    return "\"error\": " + preciseNumber(calc::errorValue(in)) + ", \"relative_error_percent\": " + in.relativeError;
+}
+
 std::string methodObject(const calc::MethodPlan &m)
 {
-    std::string out = "{\"method\": " + jsonString(calc::methodName(m.method)) + ", \"n\": " + wholeNumber(m.n)
-                      + ", \"expected_events\": " + preciseNumber(m.delivery.expectedEvents)
-                      + ", \"effective_events\": " + preciseNumber(m.delivery.effectiveEvents)
-                      + ", \"expected_lower\": " + preciseNumber(m.delivery.expectedLower) + ", \"expected_upper\": "
-                      + preciseNumber(m.delivery.expectedUpper) + ", \"p_zero\": " + preciseNumber(m.delivery.pZero)
-                      + ", \"coverage\": " + preciseNumber(m.delivery.coverage) + ", \"assurance\": "
-                      + preciseNumber(m.delivery.assurance) + ", \"n_assurance_80\": " + wholeNumber(m.nAssurance80)
-                      + ", \"n_assurance_90\": " + wholeNumber(m.nAssurance90);
+    std::string out =
+        "{\"method\": " + jsonString(calc::methodName(m.method)) + ", \"n\": " + wholeNumber(m.n)
+        + ", \"expected_events\": " + preciseNumber(m.delivery.expectedEvents) + ", \"effective_events\": "
+        + preciseNumber(m.delivery.effectiveEvents) + ", \"expected_lower\": " + preciseNumber(m.delivery.expectedLower)
+        + ", \"expected_upper\": " + preciseNumber(m.delivery.expectedUpper)
+        + ", \"p_zero\": " + preciseNumber(m.delivery.pZero) + ", \"coverage\": " + preciseNumber(m.delivery.coverage)
+        + ", \"assurance\": " + preciseNumber(m.delivery.assurance) + ", \"n_assurance_80\": "
+        + wholeNumber(m.nAssurance80) + ", \"n_assurance_90\": " + wholeNumber(m.nAssurance90) + ", \"coverage_band\": "
+        + pair(m.delivery.coverageBand) + ", \"width_probability_band\": " + pair(m.delivery.assuranceBand);
     if (m.persons)
         out += ", \"persons\": " + wholeNumber(m.persons->n)
                + ", \"persons_assurance_80\": " + wholeNumber(m.persons->assurance80)
@@ -52,12 +78,13 @@ std::string methodObject(const calc::MethodPlan &m)
 
 std::string methodObject(const calc::MethodPrecision &m, const std::optional<std::int64_t> &persons)
 {
-    std::string out = "{\"method\": " + jsonString(calc::methodName(m.method)) + ", \"error\": "
-                      + preciseNumber(m.error) + ", \"relative_error\": " + preciseNumber(m.relativeError)
-                      + ", \"expected_events\": " + preciseNumber(m.expectedEvents) + ", \"effective_events\": "
-                      + preciseNumber(m.effectiveEvents) + ", \"expected_lower\": " + preciseNumber(m.expectedLower)
-                      + ", \"expected_upper\": " + preciseNumber(m.expectedUpper)
-                      + ", \"p_zero\": " + preciseNumber(m.pZero) + ", \"coverage\": " + preciseNumber(m.coverage);
+    std::string out =
+        "{\"method\": " + jsonString(calc::methodName(m.method)) + ", \"error\": " + preciseNumber(m.error)
+        + ", \"relative_error\": " + preciseNumber(m.relativeError) + ", \"expected_events\": "
+        + preciseNumber(m.expectedEvents) + ", \"effective_events\": " + preciseNumber(m.effectiveEvents)
+        + ", \"expected_lower\": " + preciseNumber(m.expectedLower)
+        + ", \"expected_upper\": " + preciseNumber(m.expectedUpper) + ", \"p_zero\": " + preciseNumber(m.pZero)
+        + ", \"coverage\": " + preciseNumber(m.coverage) + ", \"coverage_band\": " + pair(m.coverageBand);
     if (persons)
         out += ", \"persons\": " + wholeNumber(*persons);
     return out + "}";
@@ -84,9 +111,9 @@ std::string jsonReport(std::span<const calc::Plan> plans, std::string_view unit)
         // The design effect as the user wrote it: digits[.digits] without a
         // leading zero is already a JSON number.
         out += "{\"events\": " + wholeNumber(in.events) + ", \"denominator\": " + wholeNumber(in.denominator)
-               + ", \"unit\": " + jsonString(unit) + ", \"error\": " + wholeNumber(in.error)
-               + ", \"design_effect\": " + in.designEffect + ", \"level\": " + wholeNumber(in.level)
-               + ", \"analysis\": " + jsonString(calc::methodName(in.analysis)) + ",\n   " + "\"n\": "
+               + ", \"unit\": " + jsonString(unit) + ", " + errorFields(in) + ", \"design_effect\": " + in.designEffect
+               + ", \"level\": " + wholeNumber(in.level) + ", \"analysis\": "
+               + jsonString(calc::methodName(in.analysis)) + ", \"rate_band\": " + bandArray(in) + ",\n   " + "\"n\": "
                + wholeNumber(plan.calculatorN) + ", \"unit_caption\": " + caption + ",\n   " + "\"methods\": [";
         for (std::size_t m = 0; m < plan.methods.size(); ++m)
             out += (m == 0 ? "\n    " : ",\n    ") + methodObject(plan.methods[m]);
@@ -107,8 +134,8 @@ std::string jsonReport(std::span<const calc::PersonTimePlan> plans, std::string_
         out += "{\"events\": " + wholeNumber(in.events) + ", \"denominator\": " + wholeNumber(in.denominator)
                + ", \"unit\": " + jsonString(unit) + ", \"person_time\": " + wholeNumber(plan.personTime)
                + ", \"design_effect\": " + in.designEffect + ", \"level\": " + wholeNumber(in.level)
-               + ", \"analysis\": " + jsonString(calc::methodName(in.analysis)) + ",\n   "
-               + "\"unit_caption\": " + caption + ",\n   \"methods\": [";
+               + ", \"analysis\": " + jsonString(calc::methodName(in.analysis)) + ", \"rate_band\": " + bandArray(in)
+               + ",\n   \"unit_caption\": " + caption + ",\n   \"methods\": [";
         for (std::size_t m = 0; m < plan.methods.size(); ++m)
             out += (m == 0 ? "\n    " : ",\n    ") + methodObject(plan.methods[m], plan.persons);
         out += "],\n   \"notes\": " + notesArray(plan.notes) + "}";

@@ -89,6 +89,16 @@ Row methodRow(const calc::MethodPlan &m, bool effective)
     return row;
 }
 
+// "± 1", or "± 20% of the rate (± 1 per 10000 per day)".
+std::string errorWords(const calc::PlanInputs &in, std::string_view unit)
+{
+    if (in.relativeError.empty())
+        return std::string(kPlusMinus) + ' ' + wholeNumber(in.error);
+    return std::string(kPlusMinus) + ' ' + in.relativeError + "% of the rate (" + kPlusMinus + ' '
+           + significantNumber(calc::errorValue(in), 6) + ' ' + calc::rateCaption(wholeNumber(in.denominator), unit)
+           + ')';
+}
+
 bool aboveOne(const std::string &designEffect)
 {
     return calc::planningDesignEffect(designEffect) > 1.0;
@@ -142,9 +152,8 @@ std::string textReport(std::span<const calc::Plan> plans, std::string_view unit)
         const calc::PlanInputs &in = plan.inputs;
         if (!out.empty())
             out += '\n';
-        out += wholeNumber(in.events) + ' ' + calc::rateCaption(wholeNumber(in.denominator), unit) + ' ' + kPlusMinus
-               + ' ' + wholeNumber(in.error) + ", design effect " + in.designEffect + ", " + levelAndAnalysis(in)
-               + "\n\n";
+        out += wholeNumber(in.events) + ' ' + calc::rateCaption(wholeNumber(in.denominator), unit) + ' '
+               + errorWords(in, unit) + ", design effect " + in.designEffect + ", " + levelAndAnalysis(in) + "\n\n";
 
         const bool effective = aboveOne(in.designEffect);
         Row heading{"method", "N (" + calc::unitCaption(unit) + ")", "expected events"};
@@ -157,6 +166,17 @@ std::string textReport(std::span<const calc::Plan> plans, std::string_view unit)
         for (const calc::MethodPlan &m : plan.methods)
             rows.push_back(methodRow(m, effective));
         out += table(rows);
+
+        out += "\nIf the true rate is " + in.rateBand[0] + " or " + in.rateBand[1] + " times the one assumed:\n\n";
+        std::vector<Row> band{{"method", "coverage at " + in.rateBand[0] + "\xC3\x97",
+                               "coverage at " + in.rateBand[1] + "\xC3\x97",
+                               "P(precision met) at " + in.rateBand[0] + "\xC3\x97",
+                               "P(precision met) at " + in.rateBand[1] + "\xC3\x97"}};
+        for (const calc::MethodPlan &m : plan.methods)
+            band.push_back({std::string(calc::methodName(m.method)), fixedNumber(m.delivery.coverageBand[0], 6),
+                            fixedNumber(m.delivery.coverageBand[1], 6), fixedNumber(m.delivery.assuranceBand[0], 6),
+                            fixedNumber(m.delivery.assuranceBand[1], 6)});
+        out += table(band);
 
         if (plan.followUp) {
             out += "\nPersons to enrol for " + followUpWords(*plan.followUp, unit) + ":\n\n";
@@ -187,7 +207,9 @@ std::string textReport(std::span<const calc::PersonTimePlan> plans, std::string_
         Row heading{"method", std::string(kPlusMinus) + " error " + rate, "relative error", "expected events"};
         if (effective)
             heading.push_back("effective events");
-        heading.insert(heading.end(), {"expected interval", "coverage", "P(no event)"});
+        heading.insert(heading.end(),
+                       {"expected interval", "coverage", "P(no event)", "coverage at " + in.rateBand[0] + "\xC3\x97",
+                        "coverage at " + in.rateBand[1] + "\xC3\x97"});
         std::vector<Row> rows{heading};
         for (const calc::MethodPrecision &m : plan.methods) {
             Row row{std::string(calc::methodName(m.method)), significantNumber(m.error, 6), percent(m.relativeError),
@@ -195,7 +217,8 @@ std::string textReport(std::span<const calc::PersonTimePlan> plans, std::string_
             if (effective)
                 row.push_back(expectedEvents(m.effectiveEvents));
             row.insert(row.end(), {limits(m.expectedLower, m.expectedUpper), fixedNumber(m.coverage, 6),
-                                   significantNumber(m.pZero, 6)});
+                                   significantNumber(m.pZero, 6), fixedNumber(m.coverageBand[0], 6),
+                                   fixedNumber(m.coverageBand[1], 6)});
             rows.push_back(row);
         }
         out += table(rows);

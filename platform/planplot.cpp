@@ -46,7 +46,7 @@ constexpr qreal kShapeSpacing = 60;
 // How far, as a share of the data's range, an axis reaches on to a round end.
 constexpr double kEndReach = 0.05;
 
-enum class Shape { Circle, Square, TriangleUp, Diamond, TriangleDown, Cross };
+enum class Shape { Circle, Square, TriangleUp, Diamond, TriangleDown, Cross, Plus };
 
 struct Look {
     QRgb colour;
@@ -64,6 +64,8 @@ constexpr Look kLooks[] = {
     {0xCC79A7, 2, {1, 1.5}, Shape::Diamond},
     {0xE69F00, 2, {8, 3}, Shape::TriangleDown},
     {0x56B4E9, 6, {5, 2, 1, 2, 1, 2}, Shape::Cross},
+    // Okabe and Ito's yellow, darkened on a light Base to contrast.
+    {0xF0E442, 4, {8, 2, 2, 2}, Shape::Plus},
 };
 constexpr int kLookCount = int(std::size(kLooks));
 
@@ -234,10 +236,15 @@ void drawShape(QPainter *painter, Shape shape, QPointF c, qreal r, const QColor 
         painter->drawPolygon(QPolygonF{{c.x(), c.y() - R}, {c.x() + R, c.y()}, {c.x(), c.y() + R}, {c.x() - R, c.y()}});
         break;
     }
-    case Shape::Cross: {
+    case Shape::Cross:
+    case Shape::Plus: {
         // A cross has no inside: its strokes are the colour, the halo under them.
-        const qreal R = r * 1.1;
-        const QLineF a(c.x() - R, c.y() - R, c.x() + R, c.y() + R), b(c.x() - R, c.y() + R, c.x() + R, c.y() - R);
+        const qreal R = r * 1.1, P = r * 1.4;
+        const bool plus = shape == Shape::Plus;
+        const QLineF a = plus ? QLineF(c.x() - P, c.y(), c.x() + P, c.y())
+                              : QLineF(c.x() - R, c.y() - R, c.x() + R, c.y() + R),
+                     b = plus ? QLineF(c.x(), c.y() - P, c.x(), c.y() + P)
+                              : QLineF(c.x() - R, c.y() + R, c.x() + R, c.y() - R);
         painter->setPen(QPen(halo, 4 * u, Qt::SolidLine, Qt::RoundCap));
         painter->drawLine(a);
         painter->drawLine(b);

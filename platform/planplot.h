@@ -63,7 +63,8 @@ public:
         // One of styleCount() looks (colour, dash pattern, point shape),
         // taken modulo styleCount(): 0 is solid with circles, 1 dashed with
         // squares, 2 dash-dotted with triangles, 3 dotted with diamonds, 4
-        // long-dashed with downward triangles, 5 dash-dot-dotted with crosses.
+        // long-dashed with downward triangles, 5 dash-dot-dotted with crosses,
+        // 6 long-dash-dotted with plus signs.
         int style = 0;
     };
 

@@ -9,7 +9,7 @@ using Field = MethodsTableModel::Field;
 
 namespace {
 
-QString headerText(Field field, const QString &unit, const QString &rate)
+QString headerText(Field field, const QString &unit, const QString &rate, const QString &low, const QString &high)
 {
     switch (field) {
     case Field::N: return QStringLiteral("N\n(%1)").arg(unit);
@@ -27,11 +27,15 @@ QString headerText(Field field, const QString &unit, const QString &rate)
     case Field::PersonTime: return QStringLiteral("person-time\n(%1)").arg(unit);
     case Field::Error: return QStringLiteral("\u00B1 error\n(%1)").arg(rate);
     case Field::RelativeError: return QStringLiteral("relative\nerror");
+    case Field::CoverageLow: return QStringLiteral("coverage\nat %1\u00D7").arg(low);
+    case Field::CoverageHigh: return QStringLiteral("coverage\nat %1\u00D7").arg(high);
+    case Field::AssuranceLow: return QStringLiteral("chance\nat %1\u00D7").arg(low);
+    case Field::AssuranceHigh: return QStringLiteral("chance\nat %1\u00D7").arg(high);
     }
     return {};
 }
 
-QString toolTip(Field field)
+QString toolTip(Field field, const QString &low, const QString &high)
 {
     switch (field) {
     case Field::N: return QStringLiteral("The person-time the method needs for an interval of the planned half-width");
@@ -56,6 +60,14 @@ QString toolTip(Field field)
     case Field::Error:
         return QStringLiteral("The half-width of the interval the person-time gives, in events per the denominator");
     case Field::RelativeError: return QStringLiteral("The ± error as a share of the rate");
+    case Field::CoverageLow:
+    case Field::CoverageHigh:
+        return QStringLiteral("The chance that the interval contains the true rate if it is %1 times the one assumed")
+            .arg(field == Field::CoverageLow ? low : high);
+    case Field::AssuranceLow:
+    case Field::AssuranceHigh:
+        return QStringLiteral("The chance of meeting the precision if the true rate is %1 times the one assumed")
+            .arg(field == Field::AssuranceLow ? low : high);
     }
     return {};
 }
@@ -81,6 +93,22 @@ calc::Method MethodsTableModel::analysis() const
     if (const auto *plan = std::get_if<calc::PersonTimePlan>(&m_plan))
         return plan->inputs.analysis;
     return calc::PlanInputs().analysis;
+}
+
+calc::Method MethodsTableModel::method(int row) const
+{
+    if (const auto *plan = std::get_if<calc::Plan>(&m_plan))
+        return plan->methods.at(std::size_t(row)).method;
+    return std::get<calc::PersonTimePlan>(m_plan).methods.at(std::size_t(row)).method;
+}
+
+QString MethodsTableModel::bandFactor(int side) const
+{
+    const calc::PlanInputs inputs = std::holds_alternative<calc::Plan>(m_plan) ? std::get<calc::Plan>(m_plan).inputs
+                                    : std::holds_alternative<calc::PersonTimePlan>(m_plan)
+                                        ? std::get<calc::PersonTimePlan>(m_plan).inputs
+                                        : calc::PlanInputs();
+    return QString::fromStdString(inputs.rateBand[std::size_t(side)]);
 }
 
 namespace {
@@ -117,6 +145,7 @@ void MethodsTableModel::setPlan(const calc::Plan &plan, const QString &unitCapti
     fields << Field::N90;
     if (persons)
         fields << Field::Persons90;
+    fields << Field::CoverageLow << Field::CoverageHigh << Field::AssuranceLow << Field::AssuranceHigh;
     setFields(fields);
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
@@ -135,7 +164,7 @@ void MethodsTableModel::setPlan(const calc::PersonTimePlan &plan, const QString 
     fields << Field::Error << Field::RelativeError << Field::ExpectedEvents;
     if (aboveOne(plan.inputs.designEffect))
         fields << Field::EffectiveEvents;
-    fields << Field::ExpectedInterval << Field::PZero << Field::Coverage;
+    fields << Field::ExpectedInterval << Field::PZero << Field::Coverage << Field::CoverageLow << Field::CoverageHigh;
     setFields(fields);
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
@@ -152,7 +181,13 @@ void MethodsTableModel::clear()
 
 int MethodsTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !hasPlan() ? 0 : int(calc::kMethods.size());
+    if (parent.isValid())
+        return 0;
+    if (const auto *plan = std::get_if<calc::Plan>(&m_plan))
+        return int(plan->methods.size());
+    if (const auto *plan = std::get_if<calc::PersonTimePlan>(&m_plan))
+        return int(plan->methods.size());
+    return 0;
 }
 
 int MethodsTableModel::columnCount(const QModelIndex &parent) const
@@ -167,7 +202,7 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::FontRole) {
-        if (calc::kMethods[std::size_t(index.row())] != analysis())
+        if (method(index.row()) != analysis())
             return {};
         QFont bold;
         bold.setBold(true);
@@ -205,6 +240,10 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
         case Field::Persons80: return m.persons ? count(m.persons->assurance80) : QVariant();
         case Field::N90: return count(m.nAssurance90);
         case Field::Persons90: return m.persons ? count(m.persons->assurance90) : QVariant();
+        case Field::CoverageLow: return chance(d.coverageBand[0]);
+        case Field::CoverageHigh: return chance(d.coverageBand[1]);
+        case Field::AssuranceLow: return chance(d.assuranceBand[0]);
+        case Field::AssuranceHigh: return chance(d.assuranceBand[1]);
         default: return {};
         }
     }
@@ -221,6 +260,8 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
     case Field::ExpectedInterval: return interval(m.expectedLower, m.expectedUpper);
     case Field::PZero: return chance(m.pZero);
     case Field::Coverage: return chance(m.coverage);
+    case Field::CoverageLow: return chance(m.coverageBand[0]);
+    case Field::CoverageHigh: return chance(m.coverageBand[1]);
     default: return {};
     }
 }
@@ -228,9 +269,9 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
 QVariant MethodsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical) {
-        if (section < 0 || section >= int(calc::kMethods.size()))
+        if (section < 0 || section >= rowCount())
             return {};
-        const calc::Method method = calc::kMethods[std::size_t(section)];
+        const calc::Method method = this->method(section);
         const QString name = reporttext::methodRowLabel(method, analysis());
         if (role == Qt::DisplayRole)
             return name;
@@ -257,8 +298,8 @@ QVariant MethodsTableModel::headerData(int section, Qt::Orientation orientation,
             return QStringLiteral("The persons to enrol for the person-time, allowing for the follow-up and the loss");
     }
     if (role == Qt::DisplayRole)
-        return headerText(m_fields.at(section), m_unitCaption, m_rateCaption);
+        return headerText(m_fields.at(section), m_unitCaption, m_rateCaption, bandFactor(0), bandFactor(1));
     if (role == Qt::ToolTipRole)
-        return toolTip(m_fields.at(section));
+        return toolTip(m_fields.at(section), bandFactor(0), bandFactor(1));
     return {};
 }

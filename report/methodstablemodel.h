@@ -1,9 +1,11 @@
-// The report's methods table: one row per interval method, the analysis
+// The report's methods table: one row per interval method planned, the analysis
 // interval's row marked in its name and set in bold. For a ± error, the
 // method's N and what a study of that size delivers; for a person-time, the
 // error it gives and what else it delivers. Effective events are shown only
 // at a design effect above 1.0, where they differ from the expected events.
-// With a follow-up, persons to enrol stand beside each person-time. Empty
+// With a follow-up, persons to enrol stand beside each person-time. The
+// coverage (and for a ± error the chance of meeting the precision) at the
+// rate band's factors follow the figures at the assumed rate. Empty
 // (no rows) while there is no plan.
 #pragma once
 
@@ -35,7 +37,12 @@ public:
         Persons90,
         PersonTime,
         Error,
-        RelativeError
+        RelativeError,
+        // At the rate band's two factors times the assumed rate.
+        CoverageLow,
+        CoverageHigh,
+        AssuranceLow,
+        AssuranceHigh
     };
 
     explicit MethodsTableModel(QObject *parent = nullptr);
@@ -59,6 +66,8 @@ public:
 private:
     void setFields(QList<Field> fields);
     calc::Method analysis() const;
+    calc::Method method(int row) const;
+    QString bandFactor(int side) const;
 
     std::variant<std::monostate, calc::Plan, calc::PersonTimePlan> m_plan;
     QList<Field> m_fields;

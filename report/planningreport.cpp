@@ -2,6 +2,7 @@
 
 #include "platform/planplot.h"
 #include "report/methodstablemodel.h"
+#include "report/ratetablemodel.h"
 #include "report/reporttext.h"
 #include "report/scenariolists.h"
 #include "report/scenariotablemodel.h"
@@ -44,7 +45,7 @@
 namespace {
 
 // The most rows a table shows before it scrolls on its own.
-constexpr int kMethodsRows = 3;
+constexpr int kMethodsRows = int(calc::kMethods.size());
 constexpr int kScenarioRows = 15;
 
 QLabel *makeText(const QString &name, const QString &accessibleName, QWidget *parent)
@@ -179,6 +180,13 @@ QString plottedDesignEffect(const QList<ScenarioRow> &rows, const QString &input
     return designEffect;
 }
 
+// The ± errors list centres on the error planned, a relative one's absolute
+// twin made whole.
+int errorsCentre(const calc::Plan &plan)
+{
+    return std::clamp(int(std::lround(calc::errorValue(plan.inputs))), 1, calc::kPlanErrorMax);
+}
+
 } // namespace
 
 PlanningReport::PlanningReport(QWidget *parent) : CompanionWindow(parent, kPreferredSize)
@@ -198,6 +206,7 @@ PlanningReport::PlanningReport(QWidget *parent) : CompanionWindow(parent, kPrefe
     createScenarioLists(content);
     createScenarioTable(content);
     createPlotSection(content);
+    createRateSection(content);
     createParagraphSection(content);
     m_close = makeButton(QStringLiteral("closeButton"), tr("&Close"), tr("Close the planning report"), this);
 
@@ -263,11 +272,21 @@ void PlanningReport::createQuestionChoice(QWidget *content)
     m_modeError = new QRadioButton(tr("I need this \u00B1 error"), content);
     m_modeError->setObjectName(QStringLiteral("modeErrorRadio"));
     m_modeError->setAccessibleDescription(tr("The person-time each method needs for the calculator's \u00B1 error"));
+    m_modeRelative = new QRadioButton(tr("I need a \u00B1 error relative to the rate, e&xpressed in %:"), content);
+    m_modeRelative->setObjectName(QStringLiteral("modeRelativeRadio"));
+    m_modeRelative->setAccessibleDescription(
+        tr("The person-time each method needs for a \u00B1 error given as a percentage of the rate"));
+    m_relativeError = makeEdit(QStringLiteral("relativeErrorEdit"), tr("\u00B1 error, percent of the rate"),
+                               tr("A percentage from 0.1 to below 1000, e.g. 20"), content);
+    m_relativeError->setEnabled(false);
+    m_relativeUnit = new QLabel(tr("% of the rate"), content);
+    m_relativeUnit->setObjectName(QStringLiteral("relativeErrorUnit"));
     m_modePersonTime = new QRadioButton(tr("I can o&bserve this person-time:"), content);
     m_modePersonTime->setObjectName(QStringLiteral("modePersonTimeRadio"));
     m_modePersonTime->setAccessibleDescription(tr("The \u00B1 error each method gives for a person-time"));
     auto *modes = new QButtonGroup(this);
     modes->addButton(m_modeError);
+    modes->addButton(m_modeRelative);
     modes->addButton(m_modePersonTime);
     m_modeError->setChecked(true);
     m_personTime = makeEdit(QStringLiteral("personTimeEdit"), tr("Person-time to observe"),
@@ -293,6 +312,17 @@ void PlanningReport::createFollowUpRows(QWidget *content)
     m_followUpLabel->setBuddy(m_followUp);
     m_lossLabel = new QLabel(tr("Lost to follow-&up:"), content);
     m_lossLabel->setBuddy(m_loss);
+
+    m_band = makeEdit(QStringLiteral("rateBandEdit"), tr("Rate band, as multiples of the assumed rate"),
+                      tr("Two factors above 0 up to 10, separated by a comma: the coverage and the chance of meeting "
+                         "the precision are also shown if the true rate is either multiple of the one assumed"),
+                      content);
+    m_band->setText(QStringLiteral("%1, %2").arg(QString::fromStdString(calc::PlanInputs().rateBand[0]),
+                                                 QString::fromStdString(calc::PlanInputs().rateBand[1])));
+    m_bandLabel = new QLabel(tr("Rate band to chec&k (\u00D7 the rate):"), content);
+    m_bandLabel->setBuddy(m_band);
+    m_bandMessage = makeText(QStringLiteral("rateBandMessage"), tr("Rate band message"), content);
+    m_bandMessage->hide();
 }
 
 // The table of plans by method, its buttons and the notes under it.
@@ -349,6 +379,24 @@ void PlanningReport::createScenarioTable(QWidget *content)
                                  tr("Save the scenario table as CSV"), content);
 }
 
+// N at other assumed rates: its list, table and buttons.
+void PlanningReport::createRateSection(QWidget *content)
+{
+    m_rates = makeEdit(QStringLiteral("ratesEdit"), tr("Assumed rates, as multiples of the rate"),
+                       tr("Factors from 0.1 to 10, separated by commas"), content);
+    m_rates->setText(scenariolists::kRateFactorsDefault);
+    m_ratesLabel = new QLabel(tr("Assumed rates, ad&justed by (\u00D7 the rate):"), content);
+    m_ratesLabel->setBuddy(m_rates);
+    m_ratesMessage = makeText(QStringLiteral("ratesMessage"), tr("Assumed rates message"), content);
+    m_ratesMessage->hide();
+    m_rateModel = new RateTableModel(this);
+    m_rateTable = makeTable(QStringLiteral("rateTable"), tr("N at other assumed rates"), m_rateModel, content);
+    m_copyRates = makeButton(QStringLiteral("copyRatesButton"), tr("Copy rate table"),
+                             tr("Copy the table of assumed rates"), content);
+    m_saveRates = makeButton(QStringLiteral("saveRatesButton"), tr("Save rate table as CSV\u2026"),
+                             tr("Save the table of assumed rates as CSV"), content);
+}
+
 void PlanningReport::createPlotSection(QWidget *content)
 {
     m_plot = new PlanPlot(content);
@@ -391,12 +439,21 @@ QLayout *PlanningReport::modeRows()
 {
     auto *rows = new QVBoxLayout;
     rows->setSpacing(2);
+    const int indent =
+        m_modePersonTime->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, m_modePersonTime)
+        + m_modePersonTime->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, m_modePersonTime);
     rows->addWidget(m_modeError);
+    rows->addWidget(m_modeRelative);
+    auto *relativeRow = new QHBoxLayout;
+    relativeRow->addSpacing(indent);
+    relativeRow->addWidget(m_relativeError);
+    relativeRow->addWidget(m_relativeUnit);
+    relativeRow->addStretch();
+    rows->addLayout(relativeRow);
+    m_relativeError->setMaximumWidth(m_relativeError->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
     rows->addWidget(m_modePersonTime);
     auto *personTimeRow = new QHBoxLayout;
-    personTimeRow->addSpacing(
-        m_modePersonTime->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, m_modePersonTime)
-        + m_modePersonTime->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, m_modePersonTime));
+    personTimeRow->addSpacing(indent);
     personTimeRow->addWidget(m_personTime);
     personTimeRow->addWidget(m_personTimeUnit);
     personTimeRow->addStretch();
@@ -430,7 +487,21 @@ QLayout *PlanningReport::followUpRows(QWidget *content)
     rows->addWidget(m_lossLabel, 1, 0);
     rows->addWidget(m_loss, 1, 1);
     rows->addWidget(new QLabel(QStringLiteral("%"), content), 1, 2);
+    m_band->setMaximumWidth(shortEdit * 2);
+    rows->addWidget(m_bandLabel, 2, 0);
+    rows->addWidget(m_band, 2, 1, 1, 2);
+    rows->addWidget(m_bandMessage, 3, 0, 1, 4);
     rows->setColumnStretch(3, 1);
+    return rows;
+}
+
+QLayout *PlanningReport::bandRow()
+{
+    auto *rows = new QGridLayout;
+    rows->addWidget(m_ratesLabel, 0, 0);
+    rows->addWidget(m_rates, 0, 1);
+    rows->addWidget(m_ratesMessage, 1, 1);
+    rows->setColumnStretch(1, 1);
     return rows;
 }
 
@@ -459,6 +530,7 @@ void PlanningReport::layOutContent(QWidget *content)
     QLayout *const levels = levelRow();
     QLayout *const followUps = followUpRows(content);
     QLayout *const lists = scenarioListRows();
+    QLayout *const rates = bandRow();
 
     auto *column = new QVBoxLayout(content);
     column->addWidget(m_inputsLine);
@@ -486,6 +558,13 @@ void PlanningReport::layOutContent(QWidget *content)
     column->addWidget(m_plotCaption);
     column->addWidget(m_plot);
     column->addLayout(buttonRow({m_savePng, m_savePdf}));
+    column->addSpacing(6);
+    m_rateHeading = makeHeading(tr("N at other assumed rates"), m_rateTable, content);
+    m_rateHeading->setObjectName(QStringLiteral("rateHeading"));
+    column->addWidget(m_rateHeading);
+    column->addLayout(rates);
+    column->addWidget(m_rateTable);
+    column->addLayout(buttonRow({m_copyRates, m_saveRates}));
     column->addSpacing(6);
     column->addWidget(makeHeading(tr("Met&hods paragraph for a protocol"), m_paragraph, content));
     column->addWidget(m_paragraph);
@@ -518,12 +597,16 @@ void PlanningReport::setReadingTabOrder()
                         m_denominatorNotice,
                         m_status,
                         m_modeError,
+                        m_modeRelative,
+                        m_relativeError,
                         m_modePersonTime,
                         m_personTime,
                         m_level,
                         m_analysis,
                         m_followUp,
                         m_loss,
+                        m_band,
+                        m_bandMessage,
                         m_followUpMessage,
                         m_methodsTable,
                         m_copyMethods,
@@ -539,6 +622,11 @@ void PlanningReport::setReadingTabOrder()
                         m_plot,
                         m_savePng,
                         m_savePdf,
+                        m_rates,
+                        m_ratesMessage,
+                        m_rateTable,
+                        m_copyRates,
+                        m_saveRates,
                         m_paragraph,
                         m_copyParagraph,
                         m_close};
@@ -558,12 +646,16 @@ void PlanningReport::connectControls()
         connect(choice, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(m_modePersonTime, &QRadioButton::toggled, this,
             [this](bool on) { setMode(on ? Mode::PersonTime : Mode::Error); });
-    for (QLineEdit *edit : {m_personTime, m_followUp, m_loss})
+    connect(m_modeRelative, &QRadioButton::toggled, this, &PlanningReport::relativeChosen);
+    for (QLineEdit *edit : {m_personTime, m_followUp, m_loss, m_relativeError, m_band})
         connect(edit, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_copyMethods, &QPushButton::clicked, this, [this] { copyTable(Table::Methods); });
     connect(m_saveMethods, &QPushButton::clicked, this, [this] { saveTableCsvAs(Table::Methods); });
     connect(m_copyScenarios, &QPushButton::clicked, this, [this] { copyTable(Table::Scenarios); });
     connect(m_saveScenarios, &QPushButton::clicked, this, [this] { saveTableCsvAs(Table::Scenarios); });
+    connect(m_copyRates, &QPushButton::clicked, this, [this] { copyTable(Table::Rates); });
+    connect(m_saveRates, &QPushButton::clicked, this, [this] { saveTableCsvAs(Table::Rates); });
+    connect(m_rates, &QLineEdit::textEdited, this, &PlanningReport::scheduleScenarios);
     connect(m_savePng, &QPushButton::clicked, this, &PlanningReport::savePlotPngAs);
     connect(m_savePdf, &QPushButton::clicked, this, &PlanningReport::savePlotPdfAs);
     connect(m_copyParagraph, &QPushButton::clicked, this, &PlanningReport::copyParagraph);
@@ -590,8 +682,10 @@ void PlanningReport::connectControls()
 // its buttons.
 void PlanningReport::addTableActions()
 {
-    for (QTableView *table : {m_methodsTable, m_scenarioTable}) {
-        const Table which = table == m_methodsTable ? Table::Methods : Table::Scenarios;
+    for (QTableView *table : {m_methodsTable, m_scenarioTable, m_rateTable}) {
+        const Table which = table == m_methodsTable    ? Table::Methods
+                            : table == m_scenarioTable ? Table::Scenarios
+                                                       : Table::Rates;
         table->installEventFilter(this);
         connect(table->model(), &QAbstractItemModel::modelReset, this,
                 [this, table] { fitTableHeight(table, table == m_methodsTable ? kMethodsRows : kScenarioRows); });
@@ -672,6 +766,8 @@ const QAbstractItemModel *PlanningReport::model(Table which) const
 {
     if (which == Table::Methods)
         return m_methodsModel;
+    if (which == Table::Rates)
+        return m_rateModel;
     return m_scenarioModel;
 }
 
@@ -719,6 +815,7 @@ void PlanningReport::saveTableCsvAs(PlanningReport::Table which)
 {
     const QString path = askSavePath(tr("Save table as CSV"),
                                      which == Table::Methods ? QStringLiteral("planning-methods.csv")
+                                     : which == Table::Rates ? QStringLiteral("planning-assumed-rates.csv")
                                                              : QStringLiteral("planning-scenarios.csv"),
                                      tr("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty())
@@ -767,7 +864,7 @@ void PlanningReport::resetScenarioLists()
     m_designEffectsFollow = true;
     if (hasPlan() && !m_detailsPending) {
         if (m_plan)
-            setListText(m_errors, scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
+            setListText(m_errors, scenariolists::listText(scenariolists::errorsAround(errorsCentre(*m_plan))));
         if (m_personTimePlan)
             setListText(m_personTimes,
                         scenariolists::listText(scenariolists::personTimesAround(m_personTimePlan->personTime)));
@@ -785,7 +882,8 @@ void PlanningReport::setMode(Mode mode)
     // The person-time starts at the normal N of the error the user had.
     if (mode == Mode::PersonTime && m_personTime->text().trimmed().isEmpty() && m_plan) {
         const QSignalBlocker quiet(m_personTime);
-        m_personTime->setText(reporttext::personTime(std::max<std::int64_t>(m_plan->methods[0].n, 1)));
+        if (const calc::MethodPlan *normal = calc::methodPlan(*m_plan, calc::Method::Normal))
+            m_personTime->setText(reporttext::personTime(std::max<std::int64_t>(normal->n, 1)));
     }
     showModeControls();
     refresh();
@@ -794,12 +892,19 @@ void PlanningReport::setMode(Mode mode)
 void PlanningReport::showModeControls()
 {
     const bool personTime = m_mode == Mode::PersonTime;
-    {
-        const QSignalBlocker quietError(m_modeError), quietPersonTime(m_modePersonTime);
-        m_modeError->setChecked(!personTime);
-        m_modePersonTime->setChecked(personTime);
+    // A radio being checked as this runs is left as it is.
+    if (personTime || !(m_modeError->isChecked() || m_modeRelative->isChecked())) {
+        const QSignalBlocker quietError(m_modeError), quietRelative(m_modeRelative), quietPersonTime(m_modePersonTime);
+        (personTime ? m_modePersonTime : m_relative ? m_modeRelative : m_modeError)->setChecked(true);
     }
     m_personTime->setEnabled(personTime);
+    m_relativeError->setEnabled(!personTime && m_relative);
+    // The assumed rates ask for N: a question of the ± error alone.
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{m_rateHeading, m_ratesLabel, m_rates, m_rateTable, m_copyRates, m_saveRates})
+        widget->setVisible(!personTime);
+    if (personTime)
+        m_ratesMessage->hide();
     // One label for the list the mode asks for, its letter the same.
     m_errorsLabel->setText(personTime ? tr("P&erson-times:") : tr("\u00B1 &errors:"));
     m_errorsLabel->setBuddy(personTime ? m_personTimes : m_errors);
@@ -831,7 +936,7 @@ void PlanningReport::showInputsLine()
                      m_inputs.designEffectText,
                      m_personTime->text().trimmed().isEmpty() ? tr("no") : m_personTime->text().trimmed(), unit));
     else
-        m_inputsLine->setText(reporttext::inputsLine(m_inputs));
+        m_inputsLine->setText(reporttext::inputsLine(m_inputs, relativeErrorText()));
     setShownText(m_denominatorNotice, reporttext::denominatorNotice(m_inputs.denominatorText));
 }
 
@@ -849,14 +954,19 @@ void PlanningReport::refresh()
     ReportInputs checked = m_inputs;
     if (personTimeMode)
         checked.error = 1;
-    QStringList reasons = reporttext::reasonsAgainstPlan(checked);
+    const QString relative = relativeErrorText();
+    QStringList reasons = reporttext::reasonsAgainstPlan(
+        checked, !personTimeMode && m_relative ? std::optional<QString>(relative) : std::nullopt);
     if (personTimeMode)
         if (const QString reason = reporttext::personTimeReason(m_personTime->text()); !reason.isEmpty())
             reasons << reason;
     if (!reasons.isEmpty())
         return showNoPlan(reporttext::noPlanMessage(reasons));
 
-    const calc::PlanInputs inputs = reporttext::planInputs(checked, level(), analysis());
+    const reporttext::RateBandReading band = reporttext::readRateBand(m_band->text());
+    setShownText(m_bandMessage, band.message);
+    const calc::PlanInputs inputs =
+        reporttext::planInputs(checked, level(), analysis(), personTimeMode ? QString() : relative, band.band);
     const auto compute = [&](const std::optional<calc::FollowUp> &withFollowUp) {
         if (personTimeMode)
             showPersonTimePlan(
@@ -910,6 +1020,8 @@ void PlanningReport::planShown()
     m_detailsPending = true;
     m_pendingScenarios.clear();
     m_computedScenarios.clear();
+    m_pendingRates.clear();
+    m_computedRates.clear();
     m_scenarioTimer.start();
 }
 
@@ -930,7 +1042,7 @@ void PlanningReport::showDetails()
                         : reporttext::methodsParagraph(*m_personTimePlan, m_inputs));
 
     if (m_plan && m_errorsFollow)
-        setListText(m_errors, scenariolists::listText(scenariolists::errorsAround(m_inputs.error)));
+        setListText(m_errors, scenariolists::listText(scenariolists::errorsAround(errorsCentre(*m_plan))));
     if (m_personTimePlan && m_personTimesFollow)
         setListText(m_personTimes,
                     scenariolists::listText(scenariolists::personTimesAround(m_personTimePlan->personTime)));
@@ -953,9 +1065,13 @@ void PlanningReport::showNoPlan(const QString &message)
     m_pendingScenarios.clear();
     m_computedScenarios.clear();
     m_scenarioModel->clear();
+    m_pendingRates.clear();
+    m_computedRates.clear();
+    m_rateModel->clear();
     updatePlot();
-    for (QWidget *control : std::initializer_list<QWidget *>{m_copyMethods, m_saveMethods, m_copyScenarios,
-                                                             m_saveScenarios, m_savePng, m_savePdf, m_copyParagraph})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_copyMethods, m_saveMethods, m_copyScenarios, m_saveScenarios, m_savePng,
+                                          m_savePdf, m_copyParagraph, m_copyRates, m_saveRates})
         control->setEnabled(false);
 }
 
@@ -967,6 +1083,8 @@ void PlanningReport::scheduleScenarios()
     m_scenarioTimer.stop();
     m_pendingScenarios.clear();
     m_computedScenarios.clear();
+    m_pendingRates.clear();
+    m_computedRates.clear();
     const bool personTimeMode = m_mode == Mode::PersonTime;
     QList<std::int64_t> values;
     if (personTimeMode) {
@@ -981,8 +1099,12 @@ void PlanningReport::scheduleScenarios()
     }
     const scenariolists::DesignEffects designEffects = scenariolists::readDesignEffects(m_designEffects->text());
     setShownText(m_designEffectsMessage, scenariolists::message(designEffects));
+    const scenariolists::RateFactors rates = scenariolists::readRateFactors(m_rates->text());
+    setShownText(m_ratesMessage, personTimeMode ? QString() : scenariolists::message(rates));
     if (!hasPlan())
         return;
+    if (m_plan)
+        m_pendingRates = rates.values;
     m_scenarioMode = m_personTimePlan ? Mode::PersonTime : Mode::Error;
     m_scenarioBase = m_plan ? m_plan->inputs : m_personTimePlan->inputs;
     m_scenarioFollowUp = m_plan ? m_plan->followUp : m_personTimePlan->followUp;
@@ -990,8 +1112,11 @@ void PlanningReport::scheduleScenarios()
         for (const QString &designEffect : designEffects.values)
             m_pendingScenarios.append({value, designEffect});
     if (m_pendingScenarios.isEmpty())
-        return scenariosComputed();
-    m_scenarioTimer.start();
+        scenariosComputed();
+    if (m_pendingRates.isEmpty())
+        ratesComputed();
+    if (!m_pendingScenarios.isEmpty() || !m_pendingRates.isEmpty())
+        m_scenarioTimer.start();
 }
 
 void PlanningReport::computeNextScenario()
@@ -1005,8 +1130,21 @@ void PlanningReport::computeNextScenario()
         }
         return;
     }
-    if (m_pendingScenarios.isEmpty())
-        return m_scenarioTimer.stop();
+    if (m_pendingScenarios.isEmpty()) {
+        if (!m_pendingRates.isEmpty()) {
+            const QString factor = m_pendingRates.takeFirst();
+            try {
+                m_computedRates.append(RateTableModel::plan(m_scenarioBase, factor));
+            } catch (const std::invalid_argument &) {
+                // As with the scenarios: a factor the core refuses is left out.
+            }
+            if (m_pendingRates.isEmpty())
+                ratesComputed();
+        }
+        if (m_pendingRates.isEmpty())
+            m_scenarioTimer.stop();
+        return;
+    }
     const auto [value, designEffect] = m_pendingScenarios.takeFirst();
     try {
         if (m_scenarioMode == Mode::PersonTime)
@@ -1019,9 +1157,40 @@ void PlanningReport::computeNextScenario()
         // The lists hold only values the core takes; a row it refuses is left out.
     }
     if (m_pendingScenarios.isEmpty()) {
-        m_scenarioTimer.stop();
+        if (m_pendingRates.isEmpty())
+            m_scenarioTimer.stop();
         scenariosComputed();
     }
+}
+
+void PlanningReport::ratesComputed()
+{
+    m_rateModel->setRows(m_computedRates, unitCaption());
+    const bool any = !m_computedRates.isEmpty();
+    m_copyRates->setEnabled(any);
+    m_saveRates->setEnabled(any);
+}
+
+void PlanningReport::relativeChosen(bool on)
+{
+    m_relative = on;
+    if (on && m_relativeError->text().trimmed().isEmpty() && m_inputs.events > 0)
+        if (const double percent = 100.0 * m_inputs.error / m_inputs.events; percent >= 0.1 && percent < 1000) {
+            const QSignalBlocker quiet(m_relativeError);
+            m_relativeError->setText(QString::number(percent, 'g', 4));
+        }
+    if (on && m_mode == Mode::PersonTime)
+        return setMode(Mode::Error);
+    // Off on the way to the person-time: that choice refreshes.
+    if (!on && m_modePersonTime->isChecked())
+        return;
+    showModeControls();
+    refresh();
+}
+
+QString PlanningReport::relativeErrorText() const
+{
+    return m_relative ? m_relativeError->text().trimmed() : QString();
 }
 
 void PlanningReport::scenariosComputed()
@@ -1048,23 +1217,26 @@ void PlanningReport::updatePlot()
     QList<PlanPlot::Series> series;
     for (std::size_t i = 0; i < calc::kMethods.size(); ++i)
         series.append({reporttext::methodLabel(calc::kMethods[i]), {}, int(i)});
-    series.append({tr("normal, N for 80% chance"), {}, 3});
+    const int n80Series = int(calc::kMethods.size());
+    series.append({tr("normal, N for 80% chance"), {}, n80Series});
     for (const ScenarioRow &row : rows) {
         if (row.designEffect != designEffect)
             continue;
         for (std::size_t i = 0; i < calc::kMethods.size(); ++i)
             series[qsizetype(i)].points.append(QPointF(row.error, double(row.n[i])));
-        series[3].points.append(QPointF(row.error, double(row.n80[0])));
+        series[n80Series].points.append(QPointF(row.error, double(row.n80[0])));
     }
     m_plot->setSeries(series);
 
     const QString denominator = QString::number(reporttext::denominatorValue(m_inputs.denominatorText));
     m_plot->setAxisTitles(tr("\u00B1 error (events per %1 per %2)").arg(denominator, m_inputs.unitText),
                           tr("N (%1), logarithmic scale").arg(unitCaption()));
-    const std::int64_t n = m_plan->methods[0].n;
-    if (sameDesignEffect(designEffect, m_inputs.designEffectText))
-        m_plot->setMarker(QPointF(m_inputs.error, double(n)),
-                          tr("these inputs: \u00B1 %1, normal N %2").arg(m_inputs.error).arg(n));
+    const calc::MethodPlan *normal = calc::methodPlan(*m_plan, calc::Method::Normal);
+    const double error = calc::errorValue(m_plan->inputs);
+    if (normal && sameDesignEffect(designEffect, m_inputs.designEffectText))
+        m_plot->setMarker(
+            QPointF(error, double(normal->n)),
+            tr("these inputs: \u00B1 %1, normal N %2").arg(QString::number(error, 'g', 6)).arg(normal->n));
     else
         m_plot->setMarker(std::nullopt);
 
@@ -1073,11 +1245,11 @@ void PlanningReport::updatePlot()
            "effect.")
             .arg(designEffect)
             .arg(level());
-    showPlotCaption(
-        caption, tr("N by the normal, score and exact methods, and N for an 80% chance of meeting the precision by the "
-                    "normal method, "
-                    "against the \u00B1 error, on a logarithmic N axis. %1")
-                     .arg(caption));
+    showPlotCaption(caption, tr("N by the normal, score, exact, mid-P exact, Jeffreys and Byar methods, and N for an "
+                                "80% chance of meeting the precision by the "
+                                "normal method, "
+                                "against the \u00B1 error, on a logarithmic N axis. %1")
+                                 .arg(caption));
 }
 
 void PlanningReport::showNoPlot()
@@ -1133,7 +1305,8 @@ void PlanningReport::updatePersonTimePlot()
            "figures for every design effect.")
             .arg(designEffect)
             .arg(level());
-    showPlotCaption(caption, tr("The \u00B1 error by the normal, score and exact methods against the "
+    showPlotCaption(caption, tr("The \u00B1 error by the normal, score, exact, mid-P exact, Jeffreys and Byar "
+                                "methods against the "
                                 "person-time. %1")
                                  .arg(caption));
 }
@@ -1175,7 +1348,7 @@ void PlanningReport::showEvent(QShowEvent *event)
 
 bool PlanningReport::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_methodsTable || watched == m_scenarioTable) {
+    if (watched == m_methodsTable || watched == m_scenarioTable || watched == m_rateTable) {
         auto *table = static_cast<QTableView *>(watched);
         if (event->type() == QEvent::Resize) {
             const auto *resize = static_cast<QResizeEvent *>(event);
@@ -1185,7 +1358,9 @@ bool PlanningReport::eventFilter(QObject *watched, QEvent *event)
         }
         // Ctrl+C copies the whole table, not the view's current cell alone.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
-            copyTable(table == m_methodsTable ? Table::Methods : Table::Scenarios);
+            copyTable(table == m_methodsTable    ? Table::Methods
+                      : table == m_scenarioTable ? Table::Scenarios
+                                                 : Table::Rates);
             return true;
         }
     }

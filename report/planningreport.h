@@ -28,7 +28,9 @@ class QRadioButton;
 class QScrollArea;
 class QTableView;
 class QTextEdit;
+class RateTableModel;
 class ScenarioTableModel;
+struct RateRow;
 struct ScenarioRow;
 
 class PlanningReport : public CompanionWindow
@@ -36,7 +38,7 @@ class PlanningReport : public CompanionWindow
     Q_OBJECT
 
 public:
-    enum class Table { Methods, Scenarios };
+    enum class Table { Methods, Scenarios, Rates };
     // The question the report answers: the person-time for the calculator's
     // ± error, or the error of a person-time the user can observe.
     enum class Mode { Error, PersonTime };
@@ -109,6 +111,7 @@ private:
     void createMethodsSection(QWidget *content);
     void createScenarioLists(QWidget *content);
     void createScenarioTable(QWidget *content);
+    void createRateSection(QWidget *content);
     void createPlotSection(QWidget *content);
     void createParagraphSection(QWidget *content);
     void layOutContent(QWidget *content);
@@ -121,6 +124,7 @@ private:
     QLayout *levelRow();
     QLayout *followUpRows(QWidget *content);
     QLayout *scenarioListRows();
+    QLayout *bandRow();
 
     void refresh();
     void showInputsLine();
@@ -135,6 +139,9 @@ private:
     void scheduleScenarios();
     void computeNextScenario();
     void scenariosComputed();
+    void ratesComputed();
+    void relativeChosen(bool on);
+    QString relativeErrorText() const;
     void updatePlot();
     void showNoPlot();
     void showPlotCaption(const QString &caption, const QString &description);
@@ -159,6 +166,12 @@ private:
     QLabel *m_analysisLabel = nullptr;
     QRadioButton *m_modeError = nullptr;
     QRadioButton *m_modePersonTime = nullptr;
+    QRadioButton *m_modeRelative = nullptr;
+    QLineEdit *m_relativeError = nullptr;
+    QLabel *m_relativeUnit = nullptr;
+    QLineEdit *m_band = nullptr;
+    QLabel *m_bandLabel = nullptr;
+    QLabel *m_bandMessage = nullptr;
     QLineEdit *m_personTime = nullptr;
     QLabel *m_personTimeUnit = nullptr;
     QLineEdit *m_followUp = nullptr;
@@ -185,6 +198,14 @@ private:
     QTableView *m_scenarioTable = nullptr;
     QPushButton *m_copyScenarios = nullptr;
     QPushButton *m_saveScenarios = nullptr;
+    QLabel *m_rateHeading = nullptr;
+    QLineEdit *m_rates = nullptr;
+    QLabel *m_ratesLabel = nullptr;
+    QLabel *m_ratesMessage = nullptr;
+    RateTableModel *m_rateModel = nullptr;
+    QTableView *m_rateTable = nullptr;
+    QPushButton *m_copyRates = nullptr;
+    QPushButton *m_saveRates = nullptr;
     QLabel *m_plotCaption = nullptr;
     QLabel *m_plotHeading = nullptr;
     PlanPlot *m_plot = nullptr;
@@ -198,6 +219,8 @@ private:
     bool m_errorsFollow = true;
     bool m_personTimesFollow = true;
     bool m_designEffectsFollow = true;
+    // The ± error asked for is relative to the rate (the error question).
+    bool m_relative = false;
 
     // One scenario per timer tick, so that typing in the calculator never
     // waits for the whole table; a new schedule starts over. The first tick
@@ -211,6 +234,8 @@ private:
     std::optional<calc::FollowUp> m_scenarioFollowUp;
     QList<std::pair<std::int64_t, QString>> m_pendingScenarios;
     QList<ScenarioRow> m_computedScenarios;
+    QStringList m_pendingRates;
+    QList<RateRow> m_computedRates;
 
     QString m_lastDirectory;
 };

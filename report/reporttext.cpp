@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -58,8 +59,33 @@ QString methodDescription(calc::Method method)
                               "shorter interval than the exact one");
     case calc::Method::Exact:
         return QStringLiteral("exact (Garwood 1936) interval, which never covers less than its level");
+    case calc::Method::MidP:
+        return QStringLiteral("mid-P exact interval (Berry & Armitage 1995), which counts half the chance of the "
+                              "observed count and so keeps closer to its level than the exact one");
+    case calc::Method::Jeffreys:
+        return QStringLiteral("Jeffreys interval (Brown, Cai & DasGupta 2003), which keeps close to its level on "
+                              "average, even with few events");
+    case calc::Method::Byar:
+        return QStringLiteral("Byar approximation to the exact interval (Breslow & Day 1987), which stays close to "
+                              "the exact limits without their special functions");
     }
     return {};
+}
+
+// A factor as typed, a band's or an error's value without trailing zeros.
+QString shortNumber(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// "If the true rate is 0.8 or 1.2 times the one assumed, the exact interval
+// covers it with probability 96.0% and 96.2%".
+QString bandClause(const calc::PlanInputs &inputs, calc::Method method, const std::array<double, 2> &coverage)
+{
+    return QStringLiteral("If the true rate is %1 or %2 times the one assumed, the %3 interval covers it with "
+                          "probability %4 and %5")
+        .arg(fromStd(inputs.rateBand[0]), fromStd(inputs.rateBand[1]), methodLabel(method), percent(coverage[0]),
+             percent(coverage[1]));
 }
 
 // "5.04 events are expected", or at a design effect above 1.0
@@ -91,7 +117,9 @@ QString references()
     return QStringLiteral(
         "References: Garwood F. Fiducial limits for the Poisson distribution. Biometrika 1936;28:437\u2013442. "
         "Brown LD, Cai TT, DasGupta A. Interval estimation in exponential families. Statistica Sinica "
-        "2003;13:19\u201349. Barker L. A comparison of nine confidence intervals for a Poisson parameter when "
+        "2003;13:19\u201349. Berry G, Armitage P. Mid-P confidence intervals: a brief review. The "
+        "Statistician 1995;44:417\u2013423. Breslow NE, Day NE. Statistical methods in cancer research, volume "
+        "II. Lyon: IARC; 1987. Barker L. A comparison of nine confidence intervals for a Poisson parameter when "
         "the expected number of events is \u2264 5. The American Statistician 2002;56:85\u201389.");
 }
 
@@ -277,6 +305,14 @@ QString lossPercent(const calc::FollowUp &followUp)
 
 QString methodLabel(calc::Method method)
 {
+    switch (method) {
+    case calc::Method::Normal: return QStringLiteral("normal");
+    case calc::Method::Score: return QStringLiteral("score");
+    case calc::Method::Exact: return QStringLiteral("exact");
+    case calc::Method::MidP: return QStringLiteral("mid-P exact");
+    case calc::Method::Jeffreys: return QStringLiteral("Jeffreys");
+    case calc::Method::Byar: return QStringLiteral("Byar");
+    }
     return QString::fromUtf8(calc::methodName(method).data(), qsizetype(calc::methodName(method).size()));
 }
 
@@ -291,10 +327,30 @@ std::int32_t denominatorValue(const QString &text)
     return calc::denominatorFromText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-QString inputsLine(const ReportInputs &inputs)
+QString inputsLine(const ReportInputs &inputs, const QString &relativeError)
 {
-    return QStringLiteral("%1 %2 %3, design effect %4")
-        .arg(rate(inputs, inputs.events), kPlusMinus, QString::number(inputs.error), inputs.designEffectText);
+    const QString trimmed = relativeError.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("%1 %2 %3, design effect %4")
+            .arg(rate(inputs, inputs.events), kPlusMinus, QString::number(inputs.error), inputs.designEffectText);
+    QString error = QStringLiteral("%1 %2% of the rate").arg(kPlusMinus, trimmed);
+    // The absolute twin only for a percentage the plan takes.
+    try {
+        const double percent = calc::planningRelativeError(trimmed.toStdString());
+        error += QStringLiteral(" (%1 %2 %3)")
+                     .arg(kPlusMinus, shortNumber(inputs.events * percent / 100), rateCaption(inputs));
+    } catch (const std::invalid_argument &) {
+    }
+    return QStringLiteral("%1 %2, design effect %3").arg(rate(inputs, inputs.events), error, inputs.designEffectText);
+}
+
+QString halfWidth(const calc::PlanInputs &plan, const ReportInputs &inputs)
+{
+    QString absolute =
+        QStringLiteral("%1 %2 %3").arg(kPlusMinus, shortNumber(calc::errorValue(plan)), rateCaption(inputs));
+    if (plan.relativeError.empty())
+        return absolute;
+    return QStringLiteral("%1 %2% of the rate (%3)").arg(kPlusMinus, fromStd(plan.relativeError), absolute);
 }
 
 QString denominatorNotice(const QString &text)
@@ -311,7 +367,7 @@ QString denominatorNotice(const QString &text)
     return QStringLiteral("The denominator \"%1\" is read as %2; %3.").arg(text, QString::number(value), advice);
 }
 
-QStringList reasonsAgainstPlan(const ReportInputs &inputs)
+QStringList reasonsAgainstPlan(const ReportInputs &inputs, const std::optional<QString> &relativeError)
 {
     QStringList reasons;
     if (inputs.events < 1)
@@ -330,10 +386,21 @@ QStringList reasonsAgainstPlan(const ReportInputs &inputs)
     else if (denominator < 0)
         reasons << QStringLiteral("the denominator is negative (%1)").arg(denominator);
 
-    if (inputs.error < 1)
+    if (relativeError) {
+        const QString trimmed = relativeError->trimmed();
+        try {
+            calc::planningRelativeError(trimmed.toStdString());
+        } catch (const std::invalid_argument &) {
+            reasons << (trimmed.isEmpty() ? QStringLiteral("no relative error is given")
+                                          : QStringLiteral("the relative error \"%1\" is not a percentage from 0.1 "
+                                                           "to below 1000")
+                                                .arg(trimmed));
+        }
+    } else if (inputs.error < 1) {
         reasons << QStringLiteral("the %1 error is %2").arg(kPlusMinus, QString::number(inputs.error));
-    else if (inputs.error > calc::kPlanErrorMax)
+    } else if (inputs.error > calc::kPlanErrorMax) {
         reasons << QStringLiteral("the %1 error is above %2").arg(kPlusMinus, QString::number(calc::kPlanErrorMax));
+    }
 
     try {
         calc::planningDesignEffect(inputs.designEffectText.toStdString());
@@ -349,9 +416,12 @@ QString noPlanMessage(const QStringList &reasons)
     return QStringLiteral("No plan for these inputs: %1.").arg(joinedReasons(reasons));
 }
 
-calc::PlanInputs planInputs(const ReportInputs &inputs, int level, calc::Method analysis)
+calc::PlanInputs planInputs(const ReportInputs &inputs, int level, calc::Method analysis, const QString &relativeError,
+                            const std::array<std::string, 2> &rateBand)
 {
     calc::PlanInputs in;
+    in.relativeError = relativeError.trimmed().toStdString();
+    in.rateBand = rateBand;
     in.events = inputs.events;
     in.error = inputs.error;
     in.denominator = denominatorValue(inputs.denominatorText);
@@ -361,11 +431,45 @@ calc::PlanInputs planInputs(const ReportInputs &inputs, int level, calc::Method 
     return in;
 }
 
+RateBandReading readRateBand(const QString &text)
+{
+    RateBandReading reading;
+    QStringList entries;
+    for (const QString &entry : text.split(QLatin1Char(',')))
+        if (const QString trimmed = entry.trimmed(); !trimmed.isEmpty())
+            entries << trimmed;
+    QStringList refused;
+    QList<std::pair<double, QString>> factors;
+    for (const QString &entry : std::as_const(entries)) {
+        try {
+            factors.append({calc::planningBandFactor(entry.toStdString()), entry});
+        } catch (const std::invalid_argument &) {
+            refused << QStringLiteral("\"%1\"").arg(entry);
+        }
+    }
+    const QString kept =
+        QStringLiteral("; the band %1, %2 is used.").arg(fromStd(reading.band[0]), fromStd(reading.band[1]));
+    if (!refused.isEmpty()) {
+        reading.message = (refused.size() == 1 ? QStringLiteral("%1 is not a factor above 0 up to 10")
+                                               : QStringLiteral("%1 are not factors above 0 up to 10"))
+                              .arg(joinedReasons(refused))
+                          + kept;
+        return reading;
+    }
+    if (factors.size() != 2) {
+        reading.message = QStringLiteral("Give two factors, such as 0.8, 1.2") + kept;
+        return reading;
+    }
+    std::sort(factors.begin(), factors.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    reading.band = {factors[0].second.toStdString(), factors[1].second.toStdString()};
+    return reading;
+}
+
 QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs)
 {
     const QString unit = fromStd(calc::unitCaption(inputs.unitText.toStdString()));
     const QString level = QString::number(plan.inputs.level);
-    const QString error = QStringLiteral("%1 %2").arg(kPlusMinus, rate(inputs, inputs.error));
+    const QString error = halfWidth(plan.inputs, inputs);
     const calc::MethodPlan &used = calc::analysisPlan(plan);
     const calc::Delivery &d = used.delivery;
 
@@ -383,6 +487,9 @@ QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs)
                                 "%2, is %3, and %4 %5 give an 80% and %6 %5 a 90% chance.")
                      .arg(percent(d.coverage), error, percent(d.assurance), personTime(used.nAssurance80), unit,
                           personTime(used.nAssurance90));
+    sentences << bandClause(plan.inputs, used.method, d.coverageBand)
+                     + QStringLiteral(", and its chance of meeting the precision is %1 and %2.")
+                           .arg(percent(d.assuranceBand[0]), percent(d.assuranceBand[1]));
     if (plan.followUp && used.persons)
         sentences << followUpClause(*plan.followUp, inputs.unitText)
                          + QStringLiteral(", so %1 persons are to be enrolled for N = %2 %3 (%2 / %4, rounded up), "
@@ -400,8 +507,12 @@ QString methodsParagraph(const calc::PersonTimePlan &plan, const ReportInputs &i
     const QString unit = fromStd(calc::unitCaption(inputs.unitText.toStdString()));
     const QString level = QString::number(plan.inputs.level);
     const QString t = personTime(plan.personTime);
-    const calc::MethodPrecision &normal = plan.methods[0];
-    const calc::MethodPrecision &used = plan.methods[std::size_t(plan.inputs.analysis)];
+    const auto find = [&plan](calc::Method method) {
+        return std::find_if(plan.methods.begin(), plan.methods.end(),
+                            [method](const calc::MethodPrecision &m) { return m.method == method; });
+    };
+    const calc::MethodPrecision &used = *find(plan.inputs.analysis);
+    const auto normal = find(calc::Method::Normal);
     const auto errorText = [&](double e) {
         return QStringLiteral("%1 %2 %3").arg(kPlusMinus, error(e), rateCaption(inputs));
     };
@@ -419,8 +530,9 @@ QString methodsParagraph(const calc::PersonTimePlan &plan, const ReportInputs &i
     sentences << QStringLiteral("It contains the true rate with probability %1, and the chance that the study sees "
                                 "no event at all is %2.")
                      .arg(percent(used.coverage), percent(used.pZero));
-    if (used.method != calc::Method::Normal)
-        sentences << QStringLiteral("The normal approximation would give %1.").arg(errorText(normal.error));
+    sentences << bandClause(plan.inputs, used.method, used.coverageBand) + QLatin1Char('.');
+    if (used.method != calc::Method::Normal && normal != plan.methods.end())
+        sentences << QStringLiteral("The normal approximation would give %1.").arg(errorText(normal->error));
     if (plan.followUp && plan.persons)
         sentences << followUpClause(*plan.followUp, inputs.unitText)
                          + QStringLiteral(", so %1 persons are to be enrolled to observe %2 %3 (%2 / %4, rounded up).")
@@ -433,9 +545,10 @@ QString methodsParagraph(const calc::PersonTimePlan &plan, const ReportInputs &i
 
 QString calculatorNNote(const calc::Plan &plan, const ReportInputs &inputs)
 {
-    const std::int64_t n = plan.methods[0].n;
-    if (plan.calculatorN == n)
+    const calc::MethodPlan *normal = calc::methodPlan(plan, calc::Method::Normal);
+    if (!normal || plan.calculatorN == normal->n)
         return {};
+    const std::int64_t n = normal->n;
     const QString unit = fromStd(calc::unitCaption(inputs.unitText.toStdString()));
     return QStringLiteral("The calculator shows %1 %2: it rounds the normal N to the nearest whole number, where a "
                           "plan rounds up, to %3.")

@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace reporttext {
 
@@ -42,7 +44,8 @@ QString interval(double lower, double upper);
 //   1 -> "100.0%"   0.0512 -> "5.1%"   0.00001 -> "< 0.1%"
 QString relativeError(double value);
 
-// "normal", "score", "exact": the row names of the report's tables.
+// The row names of the report's tables, in words a reader says aloud:
+// "normal", "score", "exact", "mid-P exact", "Jeffreys", "Byar".
 QString methodLabel(calc::Method method);
 
 // The method's row name with the mark of the analysis interval, which a
@@ -54,7 +57,13 @@ std::int32_t denominatorValue(const QString &text);
 
 // The inputs as the plan reads them, the denominator by its value:
 //   "1 per 10000 per day ± 1, design effect 1.0"
-QString inputsLine(const ReportInputs &inputs);
+// With a relative error (percent, as typed) both forms:
+//   "1 per 10000 per day ± 20% of the rate (± 0.2 per 10000 per day), design effect 1.0"
+QString inputsLine(const ReportInputs &inputs, const QString &relativeError = QString());
+
+// The half-width as the paragraph and the inputs line write it:
+//   "± 1 per 10000 per day", or "± 20% of the rate (± 0.2 per 10000 per day)".
+QString halfWidth(const calc::PlanInputs &plan, const ReportInputs &inputs);
 
 // The unit of an error, rates and counts: "per 10000 per day".
 QString rateCaption(const ReportInputs &inputs);
@@ -88,16 +97,30 @@ QString lossPercent(const calc::FollowUp &followUp);
 QString denominatorNotice(const QString &text);
 
 // Why no plan can be made, one phrase per input outside the planning domain;
-// empty when calc::plan takes the inputs.
+// empty when calc::plan takes the inputs. A relative error (percent, as
+// typed) stands in for the calculator's ± error.
 //   denominator "0", error 0 -> {"the denominator is 0", "the ± error is 0"}
-QStringList reasonsAgainstPlan(const ReportInputs &inputs);
+QStringList reasonsAgainstPlan(const ReportInputs &inputs, const std::optional<QString> &relativeError = std::nullopt);
 
 // "No plan for these inputs: the denominator is 0 and the ± error is 0."
 QString noPlanMessage(const QStringList &reasons);
 
 // The core's inputs at a level and with an analysis interval, for inputs
 // without reasons against a plan.
-calc::PlanInputs planInputs(const ReportInputs &inputs, int level, calc::Method analysis);
+// The relative error, when given, replaces the ± error; the band is the
+// two factors as read (readRateBand).
+calc::PlanInputs planInputs(const ReportInputs &inputs, int level, calc::Method analysis,
+                            const QString &relativeError = QString(),
+                            const std::array<std::string, 2> &rateBand = calc::PlanInputs().rateBand);
+
+// The rate band as typed, two factors above 0 up to 10 separated by a
+// comma, in ascending order; anything else keeps the default band and says
+// why: "0.8, 1.2" -> {"0.8", "1.2"}, no message.
+struct RateBandReading {
+    std::array<std::string, 2> band = calc::PlanInputs().rateBand;
+    QString message;
+};
+RateBandReading readRateBand(const QString &text);
 
 // A methods paragraph for a protocol: the inputs, the analysis interval and
 // why, its N, expected (and effective) events and the interval expected,

@@ -57,6 +57,39 @@ std::optional<double> designEffectValue(const QString &text)
     }
 }
 
+std::optional<double> rateFactorValue(const QString &text)
+{
+    try {
+        return calc::planningRateFactor(text.toStdString());
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}
+
+// The entries a reader takes, as typed, each value once, ascending, at most
+// kMostValues of them; the rest refused as typed.
+template <class Result>
+Result readDecimals(const QString &text, std::optional<double> (*read)(const QString &))
+{
+    Result result;
+    QList<std::pair<double, QString>> taken;
+    for (const QString &entry : entries(text)) {
+        const std::optional<double> value = read(entry);
+        if (!value)
+            result.refused << entry;
+        else if (std::none_of(taken.begin(), taken.end(), [&](const auto &t) { return t.first == *value; }))
+            taken.append({*value, entry});
+    }
+    std::stable_sort(taken.begin(), taken.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[value, entry] : std::as_const(taken))
+        result.values << entry;
+    if (result.values.size() > kMostValues) {
+        result.values.resize(kMostValues);
+        result.cut = true;
+    }
+    return result;
+}
+
 } // namespace
 
 QList<int> errorsAround(int error)
@@ -164,23 +197,12 @@ PersonTimes readPersonTimes(const QString &text)
 
 DesignEffects readDesignEffects(const QString &text)
 {
-    DesignEffects result;
-    QList<std::pair<double, QString>> taken;
-    for (const QString &entry : entries(text)) {
-        const std::optional<double> value = designEffectValue(entry);
-        if (!value)
-            result.refused << entry;
-        else if (std::none_of(taken.begin(), taken.end(), [&](const auto &t) { return t.first == *value; }))
-            taken.append({*value, entry});
-    }
-    std::stable_sort(taken.begin(), taken.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[value, entry] : std::as_const(taken))
-        result.values << entry;
-    if (result.values.size() > kMostValues) {
-        result.values.resize(kMostValues);
-        result.cut = true;
-    }
-    return result;
+    return readDecimals<DesignEffects>(text, designEffectValue);
+}
+
+RateFactors readRateFactors(const QString &text)
+{
+    return readDecimals<RateFactors>(text, rateFactorValue);
 }
 
 QString message(const Errors &errors)
@@ -206,6 +228,17 @@ QString message(const DesignEffects &designEffects)
                       QStringLiteral("not a design effect from 1.0 to 9.5"),
                       QStringLiteral("not design effects from 1.0 to 9.5"),
                       QStringLiteral("design effect from 1.0 to 9.5"));
+}
+
+} // namespace scenariolists
+
+namespace scenariolists {
+
+QString message(const RateFactors &rateFactors)
+{
+    return messageFor(rateFactors.refused, rateFactors.cut, rateFactors.values.isEmpty(),
+                      QStringLiteral("not a factor from 0.1 to 10"), QStringLiteral("not factors from 0.1 to 10"),
+                      QStringLiteral("assumed rate, a factor from 0.1 to 10"));
 }
 
 } // namespace scenariolists

@@ -33,6 +33,16 @@ struct DesignEffects {
     bool cut = false;
 };
 
+// Assumed rates as multiples of the rate, from 0.1 to 10.
+struct RateFactors {
+    QStringList values; // as typed, ascending by value, each value once
+    QStringList refused;
+    bool cut = false;
+};
+
+// What the assumed-rate list starts with: half to twice the rate.
+inline const QString kRateFactorsDefault = QStringLiteral("0.5, 0.8, 1, 1.25, 2");
+
 // ½, ¾, 1, 1½ and 2 times the error, rounded to whole numbers within 1 to
 // 500, each once; where that gives fewer than five, the next whole numbers
 // above them up to five, as far as 500 allows:
@@ -60,11 +70,13 @@ QString listText(const QStringList &values);
 Errors readErrors(const QString &text);
 PersonTimes readPersonTimes(const QString &text);
 DesignEffects readDesignEffects(const QString &text);
+RateFactors readRateFactors(const QString &text);
 
 // What the user is told under the field; empty when every entry was taken.
 //   {"1.5"} refused -> "\"1.5\" is not a whole number from 1 to 500 and is left out."
 QString message(const Errors &errors);
 QString message(const PersonTimes &personTimes);
 QString message(const DesignEffects &designEffects);
+QString message(const RateFactors &rateFactors);
 
 } // namespace scenariolists

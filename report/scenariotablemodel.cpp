@@ -11,6 +11,7 @@ ScenarioRow ScenarioTableModel::plan(const calc::PlanInputs &base, int error, co
 {
     calc::PlanInputs in = base;
     in.error = error;
+    in.relativeError.clear();
     in.designEffect = designEffect.toStdString();
     ScenarioRow row;
     row.error = error;
@@ -42,7 +43,8 @@ ScenarioRow ScenarioTableModel::planPersonTime(const calc::PlanInputs &base, std
         row.errors[i] = calc::personTimeError(in, calc::kMethods[i], personTime);
     if (followUp) {
         const std::int64_t persons = calc::persons(personTime, *followUp);
-        row.persons = std::array<std::int64_t, 3>{persons, persons, persons};
+        row.persons.emplace();
+        row.persons->fill(persons);
     }
     return row;
 }
@@ -58,17 +60,17 @@ void ScenarioTableModel::setRows(const QList<ScenarioRow> &rows, Kind kind, cons
     const bool persons = !rows.isEmpty() && rows.first().persons.has_value();
     m_columns.clear();
     if (kind == Kind::Errors) {
-        for (int method = 0; method < 3; ++method) {
+        for (int method = 0; method < int(ScenarioRow::kCount); ++method) {
             m_columns.append({Figure::N, method});
             if (persons)
                 m_columns.append({Figure::Persons, method});
         }
-        for (int method = 0; method < 3; ++method)
+        for (int method = 0; method < int(ScenarioRow::kCount); ++method)
             m_columns.append({Figure::N80, method});
     } else {
         if (persons)
             m_columns.append({Figure::Persons, 0});
-        for (int method = 0; method < 3; ++method)
+        for (int method = 0; method < int(ScenarioRow::kCount); ++method)
             m_columns.append({Figure::Error, method});
     }
     endResetModel();

@@ -18,12 +18,13 @@ struct ScenarioRow {
     int error = 0;               // the ± error of an error row
     std::int64_t personTime = 0; // the person-time of a person-time row
     QString designEffect;
-    std::array<std::int64_t, 3> n{}; // in calc::kMethods' order
-    std::array<std::int64_t, 3> n80{};
-    std::array<double, 3> errors{}; // a person-time row's errors
+    static constexpr std::size_t kCount = calc::kMethods.size();
+    std::array<std::int64_t, kCount> n{}; // in calc::kMethods' order
+    std::array<std::int64_t, kCount> n80{};
+    std::array<double, kCount> errors{}; // a person-time row's errors
     // With a follow-up: the persons for each method's N, or for the
     // person-time (the same for every method).
-    std::optional<std::array<std::int64_t, 3>> persons;
+    std::optional<std::array<std::int64_t, kCount>> persons;
 };
 
 class ScenarioTableModel : public QAbstractTableModel
@@ -36,7 +37,8 @@ public:
     explicit ScenarioTableModel(QObject *parent = nullptr);
 
     // One scenario: the base's events, denominator and level with this
-    // error (person-time) and design effect. Throws std::invalid_argument
+    // error (an absolute one, whatever the base's) or person-time and
+    // design effect. Throws std::invalid_argument
     // as the planning core does.
     static ScenarioRow plan(const calc::PlanInputs &base, int error, const QString &designEffect,
                             const std::optional<calc::FollowUp> &followUp = std::nullopt);

@@ -201,19 +201,29 @@ def expected_interval(method, n, rate):
     return f"{limit(max(lower, 0.0) * scale)}\u2013{limit(upper * scale)}"
 
 
+BAND = (Fraction(8, 10), Fraction(12, 10))   # the report's rate band until another is set
+
+
 def expected_row(method, rate, error):
     n = method_n(method, rate, error)
     mu = float(rate) * n
+    # At a true rate f times the one assumed only the count moves: the
+    # intervals and the planned width stay.
     return [str(n), events(mu), expected_interval(method, n, rate), percent(coverage(method, n, rate)),
             percent(math.exp(-mu)), percent(chance(method, n, rate, error)),
-            str(assurance_n(method, 0.8, rate, error)), str(assurance_n(method, 0.9, rate, error))]
+            str(assurance_n(method, 0.8, rate, error)), str(assurance_n(method, 0.9, rate, error))] \
+        + [percent(coverage(method, n, rate * f)) for f in BAND] + [percent(chance(method, n, rate * f, error))
+                                                                    for f in BAND]
 
 
+# The three whose figures this test computes itself; the report lists six.
 METHODS = ["normal", "score", "exact"]
+LABELS = ["normal", "score", "exact", "mid-P exact", "Jeffreys", "Byar"]
 ANALYSIS = "exact"   # the report's analysis interval until another is chosen
 COLUMNS = ["N (person-days)", "expected events", "expected interval (per 10000 per day)", "coverage",
-           "P(no event)", "chance of meeting the precision", "N for 80% chance", "N for 90% chance"]
-SCENARIO_COLUMNS = [f"{m} N (person-days)" for m in METHODS] + [f"{m} N for 80% chance" for m in METHODS]
+           "P(no event)", "chance of meeting the precision", "N for 80% chance", "N for 90% chance",
+           "coverage at 0.8×", "coverage at 1.2×", "chance at 0.8×", "chance at 1.2×"]
+SCENARIO_COLUMNS = [f"{m} N (person-days)" for m in LABELS] + [f"{m} N for 80% chance" for m in LABELS]
 
 
 # ---------------------------------------------------------------------------
@@ -254,12 +264,12 @@ def main():
     pyatspi.Registry.generateKeyboardEvent(KEY_R, None, pyatspi.KEY_SYM)
     pyatspi.Registry.generateKeyboardEvent(CONTROL, None, pyatspi.KEY_UNLOCKMODIFIERS)
 
-    methods = table_of(app, "Plans by method", 3)
+    methods = table_of(app, "Plans by method", len(LABELS))
     if methods is None:
         sys.exit("Ctrl+R opened no table named 'Plans by method'")
     table = methods.queryTable()
-    check("methods table: a table of 3 rows by 8 columns",
-          methods.getRole() == pyatspi.ROLE_TABLE and (table.nRows, table.nColumns) == (3, 8),
+    check(f"methods table: a table of {len(LABELS)} rows by {len(COLUMNS)} columns",
+          methods.getRole() == pyatspi.ROLE_TABLE and (table.nRows, table.nColumns) == (len(LABELS), len(COLUMNS)),
           f"{methods.getRoleName()}, {table.nRows} x {table.nColumns}")
 
     for column, text in enumerate(COLUMNS):
@@ -270,12 +280,13 @@ def main():
               f"{header.name if header else None!r}, description {table.getColumnDescription(column)!r}")
 
     rate = error = Fraction(1, 10000)
-    for row, method in enumerate(METHODS):
+    for row, label in enumerate(LABELS):
         header = table.getRowHeader(row)
-        name = f"{method} (analysis)" if method == ANALYSIS else method
+        name = f"{label} (analysis)" if label == ANALYSIS else label
         check(f"row {row} header", header is not None and header.getRole() == pyatspi.ROLE_TABLE_ROW_HEADER
               and header.name == name and table.getRowDescription(row) == name,
               f"{header.name if header else None!r}, description {table.getRowDescription(row)!r}")
+    for row, method in enumerate(METHODS):
         expected = expected_row(method, rate, error)
         cells = [table.getAccessibleAt(row, column) for column in range(table.nColumns)]
         read = [cell.name if cell is not None else None for cell in cells]
@@ -295,9 +306,9 @@ def main():
     check("scenario table found", scenarios is not None)
     if scenarios is not None:
         table = scenarios.queryTable()
-        check("scenario table: a table, a row per pair, 6 columns",
+        check(f"scenario table: a table, a row per pair, {len(SCENARIO_COLUMNS)} columns",
               scenarios.getRole() == pyatspi.ROLE_TABLE
-              and (table.nRows, table.nColumns) == (len(errors) * len(effects), 6),
+              and (table.nRows, table.nColumns) == (len(errors) * len(effects), len(SCENARIO_COLUMNS)),
               f"{table.nRows} x {table.nColumns} for errors {errors} and design effects {effects}")
         headers = [words(table.getColumnHeader(c).name) for c in range(table.nColumns)]
         check("scenario column headers", headers == SCENARIO_COLUMNS, headers)

@@ -4,9 +4,12 @@
 // or, for a person-time T, what each method gives there:
 //   level events denominator D T method error relative_error expected_events effective_events p_zero
 //   coverage expected_lower expected_upper
+// or, for counts x, each method's interval at x in count units:
+//   level x method lower upper
 // The SciPy test reads them; this program computes nothing of its own.
 //   plan_dump 95 1 1 10000 1.0
 //   plan_dump --person-time 95 1 10000 1.0 38416
+//   plan_dump --interval 95 0 0.05 10 1e6
 #include "calc/planning.h"
 
 #include <cstdio>
@@ -36,16 +39,39 @@ int personTime(char **argv)
     return 0;
 }
 
+int intervals(int argc, char **argv)
+{
+    const int level = std::stoi(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const double x = std::strtod(argv[i], nullptr);
+        for (const calc::Method method : calc::kMethods) {
+            const calc::Interval limits = calc::interval(method, x, level);
+            const std::string name(calc::methodName(method));
+            std::printf("%d %.17g %s %.17g %.17g\n", level, x, name.c_str(), limits.lower, limits.upper);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 4 && std::strcmp(argv[1], "--interval") == 0) {
+        try {
+            return intervals(argc - 2, argv + 2);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     const bool byPersonTime = argc == 7 && std::strcmp(argv[1], "--person-time") == 0;
     if (argc != 6 && !byPersonTime) {
         std::fprintf(stderr,
                      "usage: %s level events error denominator design-effect\n"
-                     "       %s --person-time level events denominator design-effect person-time\n",
-                     argv[0], argv[0]);
+                     "       %s --person-time level events denominator design-effect person-time\n"
+                     "       %s --interval level count...\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     try {

@@ -8,6 +8,7 @@
 
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/special_functions/gamma.hpp>
+#include <boost/math/tools/roots.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
 #include <gtest/gtest.h>
@@ -36,9 +37,9 @@ using Whole = boost::multiprecision::cpp_int;
 constexpr bool kWideLongDouble = LDBL_MANT_DIG >= 64;
 constexpr double kProbability = 1e-9; // the accuracy the core promises
 
-const char *name(Method m)
+std::string name(Method m)
 {
-    return m == Method::Normal ? "normal" : m == Method::Score ? "score" : "exact";
+    return std::string(calc::methodName(m));
 }
 
 std::string describe(const PlanInputs &in)
@@ -90,6 +91,32 @@ struct Limits {
     Real upper;
 };
 
+// The mid-P limit from its defining equation, by bisection in long double
+// on the Poisson tails as Boost's incomplete gamma gives them:
+// ½[P(K >= k) + P(K >= k + 1)] = α/2 below, ½[P(K <= k − 1) + P(K <= k)] =
+// α/2 above.
+Real midPLimit(Real k, int level, bool upper)
+{
+    const Real a = halfAlpha(level);
+    if (k == 0)
+        return upper ? -std::log(2 * a) : Real(0);
+    const auto f = [&](Real mu) {
+        if (upper)
+            return (boost::math::gamma_q(k, mu) + boost::math::gamma_q(k + 1, mu)) / 2 - a;
+        return a - (boost::math::gamma_p(k, mu) + boost::math::gamma_p(k + 1, mu)) / 2;
+    };
+    // Both fall as mu grows, from above 0 to below it, between the Garwood
+    // limits at shapes k and k + 1, where each tail alone is α/2: Boost's
+    // root finder there is quick in software long doubles too.
+    const Real lo = upper ? boost::math::gamma_q_inv(k, a) : boost::math::gamma_p_inv(k, a);
+    const Real hi = upper ? boost::math::gamma_q_inv(k + 1, a) : boost::math::gamma_p_inv(k + 1, a);
+    const Real fLo = f(lo);
+    std::uintmax_t iterations = 200;
+    const auto root = boost::math::tools::toms748_solve(f, lo, hi, fLo, f(hi),
+                                                        boost::math::tools::eps_tolerance<Real>(60), iterations);
+    return (root.first + root.second) / 2;
+}
+
 Limits limits(Method m, Real k, int level)
 {
     const Real zz = z(level);
@@ -103,10 +130,23 @@ Limits limits(Method m, Real k, int level)
         const Real r = zz * std::sqrt(k + zz * zz / 4);
         return {c - r, c + r};
     }
-    case Method::Exact: break;
+    case Method::Exact: {
+        const Real a = halfAlpha(level);
+        return {k > 0 ? boost::math::gamma_p_inv(k, a) : Real(0), boost::math::gamma_q_inv(k + 1, a)};
     }
-    const Real a = halfAlpha(level);
-    return {k > 0 ? boost::math::gamma_p_inv(k, a) : Real(0), boost::math::gamma_q_inv(k + 1, a)};
+    case Method::MidP: return {midPLimit(k, level, false), midPLimit(k, level, true)};
+    case Method::Jeffreys: {
+        const Real a = halfAlpha(level);
+        return {k > 0 ? boost::math::gamma_p_inv(k + 0.5L, a) : Real(0), boost::math::gamma_q_inv(k + 0.5L, a)};
+    }
+    case Method::Byar: {
+        const Real y = k + 1;
+        const Real low = k > 0 ? 1 - 1 / (9 * k) - zz / (3 * std::sqrt(k)) : Real(0);
+        const Real high = 1 - 1 / (9 * y) + zz / (3 * std::sqrt(y));
+        return {low > 0 ? k * low * low * low : Real(0), y * high * high * high};
+    }
+    }
+    return {};
 }
 
 Real halfWidth(Method m, Real k, int level)
@@ -167,10 +207,12 @@ Rates rates(const PlanInputs &in)
     return {Real(in.events) / in.denominator, Real(in.error) / in.denominator, Real(D.num) / Real(D.den)};
 }
 
-Delivery deliver(const PlanInputs &in, Method m, std::int64_t T)
+// `factor`: the true rate as a multiple of the one planned for; the
+// intervals and the planned width stay.
+Delivery deliver(const PlanInputs &in, Method m, std::int64_t T, Real factor = 1)
 {
     const Rates r = rates(in);
-    const Real mu = r.lambda * T / r.D;
+    const Real mu = factor * r.lambda * T / r.D;
     const Real target = r.h * T / r.D;
     Delivery d{r.lambda * T, std::exp(-mu), 0, 0, 0, 0};
     for (const auto &[k, p] : poissonTerms(mu)) {
@@ -687,7 +729,12 @@ TEST_F(Planning, TheLargestExpectedCountOfTheDomain)
         for (const calc::MethodPlan &mp : plan.methods) {
             const std::string w = what + ", " + name(mp.method);
             EXPECT_GT(mp.n, 0) << w;
-            EXPECT_GE(Big(mp.n), boost::multiprecision::floor(normalFormula)) << w;
+            // Score and Garwood are wider than the normal interval; the
+            // others differ from it here by terms of order 1/√count, either side.
+            if (mp.method == Method::Score || mp.method == Method::Exact)
+                EXPECT_GE(Big(mp.n), boost::multiprecision::floor(normalFormula)) << w;
+            else
+                EXPECT_LT(boost::multiprecision::abs(Big(mp.n) / normalFormula - 1), Big("1e-3")) << w;
             EXPECT_NEAR(mp.delivery.expectedEvents, 1000.0 / 2147483647.0 * static_cast<double>(mp.n),
                         1e-12 * mp.delivery.expectedEvents)
                 << w;
@@ -1031,7 +1078,7 @@ TEST_F(Planning, PersonTimeCoverageMatchesDirectPoissonSums)
             // score interval's upper limit for 0 events, 1.96², does at
             // T 38416; the reference counts it within, as <= does. Elsewhere
             // a count that near a limit would leave the reference unsure.
-            if (c.inputs.level != 95 || m == Method::Exact) {
+            if (c.inputs.level != 95 || (m != Method::Normal && m != Method::Score)) {
                 ASSERT_LT(want.tiedCoverage, 1e-12) << "reference case on a boundary: " << what;
             }
             const calc::MethodPrecision &got = plan.methods[static_cast<std::size_t>(m)];
@@ -1055,7 +1102,7 @@ TEST_F(Planning, PersonTimeAtTheLargestCountsAndPersonTimes)
             const calc::MethodPrecision &p = plan.methods[static_cast<std::size_t>(m)];
             const std::string what = describe(largest[i]) + ", " + name(m);
             double want;
-            if (m == Method::Exact) {
+            if (m != Method::Normal && m != Method::Score) {
                 const Real x = static_cast<Real>(big::count(largest[i], T[i]));
                 const ref::Rates r = ref::rates(largest[i]);
                 want =
@@ -1063,7 +1110,10 @@ TEST_F(Planning, PersonTimeAtTheLargestCountsAndPersonTimes)
             } else {
                 want = static_cast<double>(big::error(largest[i], m, T[i]));
             }
-            EXPECT_NEAR(p.error, want, 1e-12 * want) << what;
+            // The limits solved in doubles lie 10^10 apart from 0 and 2·10^5
+            // from each other: their difference keeps some eleven digits.
+            const bool inDoubles = m != Method::Normal && m != Method::Score && m != Method::Exact;
+            EXPECT_NEAR(p.error, want, (inDoubles ? 1e-10 : 1e-12) * want) << what;
             EXPECT_NEAR(p.coverage, largest[i].level / 100.0, 1e-3) << what;
             EXPECT_EQ(p.pZero, 0.0) << what;
         }
@@ -1228,6 +1278,101 @@ TEST(PlanningPersons, FollowUpAndLossOutsideTheirDomainsThrowNamingThem)
     EXPECT_THROW(calc::plan(PlanInputs{1, 1, 10000, "1.0", 95}, calc::FollowUp{"0", "0"}), std::invalid_argument);
     EXPECT_THROW(calc::planPersonTime(PlanInputs{1, 1, 10000, "1.0", 95}, 5, calc::FollowUp{"5", "1"}),
                  std::invalid_argument);
+}
+
+// ---------------------------------------------------------------------------
+// Relative precision and other assumed rates are the same plans written in
+// other units: the core must find the same person-time either way.
+TEST(PlanningRates, RelativeErrorsAndRateFactorsAreTheirAbsoluteTwins)
+{
+    struct Twin {
+        PlanInputs given;
+        PlanInputs absolute; // the same rate and error per another denominator
+    };
+    PlanInputs fivePercent{5, 1, 1000, "1.0", 95}, eighth{4, 1, 1000, "2.5", 90}, half{1, 1, 10000, "1.0", 99},
+        quarterMore{4, 3, 1000, "1.0", 95};
+    fivePercent.relativeError = "20"; // ± 1 per 1000
+    eighth.relativeError = "12.5";    // ± 0.5 per 1000 = 1 per 2000
+    half.rateFactor = "0.5";          // 1 per 20000 ± 2 per 20000
+    quarterMore.rateFactor = "1.25";  // 5 per 1000 ± 3
+    const Twin twins[] = {
+        {fivePercent, {5, 1, 1000, "1.0", 95}},
+        {eighth, {8, 1, 2000, "2.5", 90}},
+        {half, {1, 2, 20000, "1.0", 99}},
+        {quarterMore, {5, 3, 1000, "1.0", 95}},
+    };
+    for (const Twin &twin : twins) {
+        const calc::Plan got = calc::plan(twin.given), want = calc::plan(twin.absolute);
+        for (std::size_t i = 0; i < want.methods.size(); ++i) {
+            const calc::MethodPlan &g = got.methods[i], &w = want.methods[i];
+            const std::string what = describe(twin.absolute) + ", " + name(w.method);
+            EXPECT_EQ(g.n, w.n) << what;
+            EXPECT_EQ(g.nAssurance80, w.nAssurance80) << what;
+            EXPECT_EQ(g.nAssurance90, w.nAssurance90) << what;
+            EXPECT_NEAR(g.delivery.coverage, w.delivery.coverage, 1e-12) << what;
+            EXPECT_NEAR(g.delivery.assurance, w.delivery.assurance, 1e-12) << what;
+            EXPECT_NEAR(g.delivery.expectedEvents, w.delivery.expectedEvents, 1e-12 * w.delivery.expectedEvents)
+                << what;
+        }
+    }
+    EXPECT_DOUBLE_EQ(calc::errorValue(fivePercent), 1.0);
+    EXPECT_DOUBLE_EQ(calc::errorValue(eighth), 0.5);
+}
+
+TEST_F(Planning, BandCoverageAndChanceAreDirectSumsAtTheTrueRate)
+{
+    PlanInputs in{1, 1, 10000, "1.0", 95};
+    in.rateBand = {"0.8", "1.2"};
+    PlanInputs clustered{3, 2, 1000, "2.5", 90};
+    clustered.rateBand = {"0.5", "2"};
+    for (const PlanInputs &inputs : {in, clustered}) {
+        const calc::Plan plan = calc::plan(inputs);
+        const Real factors[] = {std::stold(inputs.rateBand[0]), std::stold(inputs.rateBand[1])};
+        for (const calc::MethodPlan &m : plan.methods)
+            for (int i = 0; i < 2; ++i) {
+                const ref::Delivery want = ref::deliver(inputs, m.method, m.n, factors[i]);
+                const std::string what = describe(inputs) + ", " + name(m.method) + ", factor " + inputs.rateBand[i];
+                ASSERT_LT(want.tiedCoverage + want.tiedAssurance, 1e-12) << what;
+                EXPECT_NEAR(m.delivery.coverageBand[i], static_cast<double>(want.coverage), kProbability) << what;
+                EXPECT_NEAR(m.delivery.assuranceBand[i], static_cast<double>(want.assurance), kProbability) << what;
+            }
+    }
+}
+
+TEST(PlanningInputs, MethodsRelativeErrorsAndBandsOutsideTheirDomainsThrow)
+{
+    const auto throwsNaming = [](const PlanInputs &in, const std::string &input) {
+        try {
+            calc::plan(in);
+            return false;
+        } catch (const std::invalid_argument &e) {
+            return std::string(e.what()).starts_with(input);
+        }
+    };
+    PlanInputs in{1, 1, 10000, "1.0", 95};
+    for (const char *bad : {"0", "0.09", "1000", "1e2", "-5", "", "20%"}) {
+        PlanInputs relative = in;
+        relative.relativeError = bad;
+        // An empty text is no relative error at all: the error stands.
+        EXPECT_EQ(throwsNaming(relative, "relative error"), std::string(bad) != "") << bad;
+    }
+    for (const char *bad : {"0", "10.5", "x", ""}) {
+        PlanInputs band = in;
+        band.rateBand = {"0.8", bad};
+        EXPECT_TRUE(throwsNaming(band, "rate band")) << bad;
+        PlanInputs factor = in;
+        factor.rateFactor = bad;
+        EXPECT_TRUE(throwsNaming(factor, "rate factor")) << bad;
+    }
+    PlanInputs without = in;
+    without.methods = {Method::Normal, Method::Score};
+    EXPECT_TRUE(throwsNaming(without, "analysis"));
+    without.analysis = Method::Score;
+    const calc::Plan two = calc::plan(without);
+    ASSERT_EQ(two.methods.size(), 2u);
+    EXPECT_EQ(two.methods[1].method, Method::Score);
+    EXPECT_EQ(calc::analysisPlan(two).method, Method::Score);
+    EXPECT_EQ(calc::methodPlan(two, Method::Exact), nullptr);
 }
 
 } // namespace

@@ -49,15 +49,21 @@ TEST_P(GoodCommandLine, ReadsAsExpected)
     EXPECT_EQ(request.events, want.events);
     EXPECT_EQ(request.denominators, want.denominators);
     EXPECT_EQ(request.errors, want.errors);
+    EXPECT_EQ(request.relativeErrors, want.relativeErrors);
     EXPECT_EQ(request.personTimes, want.personTimes);
     EXPECT_EQ(request.designEffects, want.designEffects);
     EXPECT_EQ(request.followUp, want.followUp);
     EXPECT_EQ(request.unit, want.unit);
     EXPECT_EQ(request.level, want.level);
+    EXPECT_EQ(request.analysis, want.analysis);
+    EXPECT_EQ(request.methods, want.methods);
+    EXPECT_EQ(request.rateBand, want.rateBand);
     EXPECT_EQ(request.format, want.format);
     EXPECT_EQ(request.help, want.help);
     EXPECT_EQ(request.version, want.version);
 }
+
+#define GOOD "--events 1 --denominator 10000 --error 1 "
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, GoodCommandLine,
@@ -108,6 +114,76 @@ INSTANTIATE_TEST_SUITE_P(
              {.events = {2}, .denominators = {1000}, .errors = {1}, .followUp = calc::FollowUp{"0.001", "0"}}},
         Good{"--events 2 --denominator 1000 --error 1 --follow-up 5 --loss 0",
              {.events = {2}, .denominators = {1000}, .errors = {1}, .followUp = calc::FollowUp{"5", "0"}}},
+        // An error relative to the rate in the error's place; the percentages as written less leading zeros.
+        Good{"--events 5 --denominator 1000 --relative-error 20,12.5,0.1,999.999999999999999999,020.50",
+             {.events = {5},
+              .denominators = {1000},
+              .relativeErrors = {"20", "12.5", "0.1", "999.999999999999999999", "20.50"}}},
+        Good{"--relative-error=00.10 --events 4 --denominator 1000 --follow-up 2",
+             {.events = {4}, .denominators = {1000}, .relativeErrors = {"0.10"}, .followUp = calc::FollowUp{"2", "0"}}},
+        // --methods picks and orders; the analysis is exact when listed, else the first listed.
+        Good{GOOD "--methods byar,normal,midp",
+             {.events = {1},
+              .denominators = {10000},
+              .errors = {1},
+              .analysis = calc::Method::Byar,
+              .methods = {calc::Method::Byar, calc::Method::Normal, calc::Method::MidP}}},
+        Good{GOOD "--methods jeffreys,exact",
+             {.events = {1},
+              .denominators = {10000},
+              .errors = {1},
+              .methods = {calc::Method::Jeffreys, calc::Method::Exact}}},
+        Good{GOOD "--methods=score",
+             {.events = {1},
+              .denominators = {10000},
+              .errors = {1},
+              .analysis = calc::Method::Score,
+              .methods = {calc::Method::Score}}},
+        Good{GOOD "--methods byar,jeffreys,midp,exact,score,normal",
+             {.events = {1},
+              .denominators = {10000},
+              .errors = {1},
+              .methods = {calc::Method::Byar, calc::Method::Jeffreys, calc::Method::MidP, calc::Method::Exact,
+                          calc::Method::Score, calc::Method::Normal}}},
+        // --analysis among the methods, before or after them; alone, among all six.
+        Good{GOOD "--analysis midp --methods score,midp",
+             {.events = {1},
+              .denominators = {10000},
+              .errors = {1},
+              .analysis = calc::Method::MidP,
+              .methods = {calc::Method::Score, calc::Method::MidP}}},
+        Good{GOOD "--methods exact,normal --analysis=normal",
+             {.events = {1},
+              .denominators = {10000},
+              .errors = {1},
+              .analysis = calc::Method::Normal,
+              .methods = {calc::Method::Exact, calc::Method::Normal}}},
+        Good{GOOD "--analysis jeffreys",
+             {.events = {1}, .denominators = {10000}, .errors = {1}, .analysis = calc::Method::Jeffreys}},
+        Good{GOOD "--analysis byar --methods byar",
+             {.events = {1},
+              .denominators = {10000},
+              .errors = {1},
+              .analysis = calc::Method::Byar,
+              .methods = {calc::Method::Byar}}},
+        // The band's factors as written less leading zeros, from just above 0 up to 10.
+        Good{GOOD "--rate-band 0.5,2",
+             {.events = {1}, .denominators = {10000}, .errors = {1}, .rateBand = {"0.5", "2"}}},
+        Good{GOOD "--rate-band=00.250,010",
+             {.events = {1}, .denominators = {10000}, .errors = {1}, .rateBand = {"0.250", "10"}}},
+        Good{GOOD "--rate-band 0.000000000000000001,9.999999999999999999",
+             {.events = {1},
+              .denominators = {10000},
+              .errors = {1},
+              .rateBand = {"0.000000000000000001", "9.999999999999999999"}}},
+        // All of them with a person-time.
+        Good{"--events 1 --denominator 10000 --person-time 38416 --methods midp,normal --rate-band 0.9,1.1",
+             {.events = {1},
+              .denominators = {10000},
+              .personTimes = {38416},
+              .analysis = calc::Method::MidP,
+              .methods = {calc::Method::MidP, calc::Method::Normal},
+              .rateBand = {"0.9", "1.1"}}},
         // --help and --version excuse the required options, not a bad one.
         Good{"--help", {.help = true}}, Good{"--version", {.version = true}},
         Good{"--events 2 --help --version", {.events = {2}, .help = true, .version = true}}));
@@ -139,31 +215,43 @@ TEST_P(BadCommandLine, IsRefusedWithOneLineNamingTheOption)
     }
 }
 
-#define GOOD "--events 1 --denominator 10000 --error 1 "
-
 INSTANTIATE_TEST_SUITE_P(
     Missing, BadCommandLine,
-    testing::Values(Bad{"", "--events is required", "whole numbers from 1 to 1000"},
-                    Bad{"--events 1 --error 1", "--denominator is required", "1 to 2147483647"},
-                    Bad{"--events 1 --denominator 10000", "--error or --person-time is required", "1 to 500"},
-                    Bad{"--events 1 --denominator 10000 --follow-up 5", "--error or --person-time is required", ""},
-                    Bad{"--events 1 --denominator 10000 --person-time", "--person-time: needs a value",
-                        "1 to 1000000000000000"},
-                    Bad{GOOD "--follow-up", "--follow-up: needs a value", "above 0"},
-                    Bad{GOOD "--follow-up 5 --loss", "--loss: needs a value", "below 1"},
-                    Bad{GOOD "--loss 0.1", "--loss needs --follow-up", ""},
-                    Bad{"--events", "--events: needs a value", "from 1 to 1000"},
-                    Bad{"--events --denominator 10000 --error 1", "--events: needs a value", ""},
-                    Bad{"--events= --denominator 10000 --error 1", "--events: needs a value", ""},
-                    Bad{GOOD "--unit", "--unit: needs a value", "day, week, month or year"}));
+    testing::Values(
+        Bad{"", "--events is required", "whole numbers from 1 to 1000"},
+        Bad{"--events 1 --error 1", "--denominator is required", "1 to 2147483647"},
+        Bad{"--events 1 --denominator 10000", "--error, --relative-error or --person-time is required", "1 to 500"},
+        Bad{"--events 1 --denominator 10000", "--error, --relative-error or --person-time is required",
+            "--relative-error"},
+        Bad{"--events 1 --denominator 10000 --relative-error", "--relative-error: needs a value", "0.1 to below 1000"},
+        Bad{GOOD "--methods", "--methods: needs a value", "jeffreys and byar"},
+        Bad{GOOD "--methods=", "--methods: needs a value", ""},
+        Bad{GOOD "--analysis", "--analysis: needs a value", "midp, jeffreys or byar"},
+        Bad{GOOD "--rate-band", "--rate-band: needs a value", "such as 0.8,1.2"},
+        Bad{"--events 1 --denominator 10000 --follow-up 5", "--error, --relative-error or --person-time is required",
+            ""},
+        Bad{"--events 1 --denominator 10000 --person-time", "--person-time: needs a value", "1 to 1000000000000000"},
+        Bad{GOOD "--follow-up", "--follow-up: needs a value", "above 0"},
+        Bad{GOOD "--follow-up 5 --loss", "--loss: needs a value", "below 1"},
+        Bad{GOOD "--loss 0.1", "--loss needs --follow-up", ""},
+        Bad{"--events", "--events: needs a value", "from 1 to 1000"},
+        Bad{"--events --denominator 10000 --error 1", "--events: needs a value", ""},
+        Bad{"--events= --denominator 10000 --error 1", "--events: needs a value", ""},
+        Bad{GOOD "--unit", "--unit: needs a value", "day, week, month or year"}));
 
 #define GOOD_T "--events 1 --denominator 10000 --person-time 38416 "
 
-// The two modes are one or the other, never both.
+#define TWO_MODES "--error, --relative-error, --person-time: give one of them, not more"
+
+// The error, the error relative to the rate, or the person-time: one of them alone.
 INSTANTIATE_TEST_SUITE_P(
     Modes, BadCommandLine,
-    testing::Values(Bad{GOOD "--person-time 38416", "--error, --person-time: give one of them, not both", ""},
-                    Bad{GOOD_T "--error 1", "--error, --person-time: give one of them, not both", ""},
+    testing::Values(Bad{GOOD "--person-time 38416", TWO_MODES, "--person-time for the error a person-time gives"},
+                    Bad{GOOD_T "--error 1", TWO_MODES, "--error or --relative-error for the person-time an error"},
+                    Bad{GOOD "--relative-error 20", TWO_MODES, ""}, Bad{GOOD_T "--relative-error 20", TWO_MODES, ""},
+                    Bad{GOOD_T "--relative-error 20 --error 1", TWO_MODES, ""},
+                    Bad{"--events 1 --denominator 10000 --relative-error 20 --relative-error 10",
+                        "--relative-error: given twice", "separated by commas"},
                     Bad{GOOD_T "--person-time 5", "--person-time: given twice", "separated by commas"},
                     Bad{GOOD_T "--follow-up 5 --follow-up 6", "--follow-up: given twice; give it once", ""},
                     Bad{GOOD_T "--follow-up 5 --loss 0.1 --loss=0.2", "--loss: given twice; give it once", ""}));
@@ -236,6 +324,66 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad{GOOD "--design-effect 9.51", "--design-effect: 9.51 is out of range", ""},
                     Bad{GOOD "--design-effect 2.0,10", "--design-effect: 10 is out of range", ""}));
 
+INSTANTIATE_TEST_SUITE_P(
+    RelativeError, BadCommandLine,
+    testing::Values(
+        Bad{"--events 1 --denominator 10000 --relative-error 0", "--relative-error: 0 is out of range",
+            "percentages of the rate from 0.1 to below 1000"},
+        Bad{"--events 1 --denominator 10000 --relative-error 0.09", "--relative-error: 0.09 is out of range", ""},
+        Bad{"--events 1 --denominator 10000 --relative-error 0.099999999999999999",
+            "--relative-error: 0.099999999999999999 is out of range", ""},
+        Bad{"--events 1 --denominator 10000 --relative-error 1000", "--relative-error: 1000 is out of range", ""},
+        Bad{"--events 1 --denominator 10000 --relative-error 1000.000", "--relative-error: 1000.000 is out of range",
+            ""},
+        Bad{"--events 1 --denominator 10000 --relative-error 20,5000", "--relative-error: 5000 is out of range", ""},
+        Bad{"--events 1 --denominator 10000 --relative-error 20%", "--relative-error: 20% is not a plain decimal",
+            "such as 20 or 12.5"},
+        Bad{"--events 1 --denominator 10000 --relative-error .5", "--relative-error: .5 is not a plain decimal", ""},
+        Bad{"--events 1 --denominator 10000 --relative-error 5.", "--relative-error: 5. is not a plain decimal", ""},
+        Bad{"--events 1 --denominator 10000 --relative-error 1e1", "--relative-error: 1e1 is not a plain decimal", ""},
+        Bad{"--events 1 --denominator 10000 --relative-error -20", "--relative-error: -20 is not a plain decimal", ""},
+        Bad{"--events 1 --denominator 10000 --relative-error 20,,10", "--relative-error: 20,,10 has an empty item",
+            ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Intervals, BadCommandLine,
+    testing::Values(Bad{GOOD "--methods Exact", "--methods: Exact is not an interval",
+                        "give normal, score, exact, midp, jeffreys and byar"},
+                    Bad{GOOD "--methods mid-p", "--methods: mid-p is not an interval", ""},
+                    Bad{GOOD "--methods wald,exact", "--methods: wald is not an interval", ""},
+                    Bad{GOOD "--methods exact,exact", "--methods: exact is given twice", ""},
+                    Bad{GOOD "--methods normal,score,byar,normal", "--methods: normal is given twice", ""},
+                    Bad{GOOD "--methods normal,", "--methods: normal, has an empty item", ""},
+                    Bad{GOOD "--methods normal --methods score", "--methods: given twice", "separated by commas"},
+                    Bad{GOOD "--analysis wald", "--analysis: wald is not an interval",
+                        "give normal, score, exact, midp, jeffreys or byar"},
+                    Bad{GOOD "--analysis exact,score", "--analysis: exact,score is not an interval", ""},
+                    Bad{GOOD "--analysis exact --analysis score", "--analysis: given twice; give it once", ""},
+                    // The analysis interval is planned too.
+                    Bad{GOOD "--methods score,midp --analysis exact", "--analysis: exact is not among --methods",
+                        "list it there too"},
+                    Bad{GOOD "--analysis jeffreys --methods byar", "--analysis: jeffreys is not among --methods", ""},
+                    Bad{GOOD_T "--methods normal --analysis score", "--analysis: score is not among --methods", ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    RateBand, BadCommandLine,
+    testing::Values(
+        Bad{GOOD "--rate-band 1.2,0.8", "--rate-band: 1.2,0.8 is not a lower factor than a higher one",
+            "give two factors of the assumed rate above 0 up to 10, such as 0.8,1.2"},
+        Bad{GOOD "--rate-band 1,1", "--rate-band: 1,1 is not a lower factor than a higher one", ""},
+        Bad{GOOD "--rate-band 1.0,01.00", "--rate-band: 1.0,01.00 is not a lower factor than a higher one", ""},
+        Bad{GOOD "--rate-band 0,1", "--rate-band: 0 is out of range", "above 0 up to 10"},
+        Bad{GOOD "--rate-band 0.000,1", "--rate-band: 0.000 is out of range", ""},
+        Bad{GOOD "--rate-band 0.5,10.000000000000000001", "--rate-band: 10.000000000000000001 is out of range", ""},
+        Bad{GOOD "--rate-band 0.5,11", "--rate-band: 11 is out of range", ""},
+        Bad{GOOD "--rate-band 0.5", "--rate-band: 0.5 is not two factors", ""},
+        Bad{GOOD "--rate-band 0.5,1,2", "--rate-band: 0.5,1,2 is not two factors", ""},
+        Bad{GOOD "--rate-band 0.5,,2", "--rate-band: 0.5,,2 has an empty item", ""},
+        Bad{GOOD "--rate-band 0.5,1e1", "--rate-band: 1e1 is not a plain decimal", ""},
+        Bad{GOOD "--rate-band -1,2", "--rate-band: -1 is not a plain decimal", ""},
+        Bad{GOOD "--rate-band 80%,120%", "--rate-band: 80% is not a plain decimal", ""},
+        Bad{GOOD "--rate-band 0.8,1.2 --rate-band 0.5,2", "--rate-band: given twice", ""}));
+
 // Thousands separators are refused with the number as it should be written.
 INSTANTIATE_TEST_SUITE_P(
     Thousands, BadCommandLine,
@@ -304,7 +452,15 @@ TEST(ArgumentLists, CombineToAtMostTheLimit)
         EXPECT_TRUE(std::string(e.what()).starts_with("--events, --denominator, --error, --design-effect:"))
             << e.what();
     }
-    // Person-times count as the errors do.
+    // Relative errors and person-times count as the errors do.
+    try {
+        cli::readArguments(
+            std::vector<std::string>{"--events", events, "--denominator", denominators, "--relative-error", "1,2"});
+        ADD_FAILURE() << "20000 plans accepted";
+    } catch (const cli::ArgumentError &e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("--events, --denominator, --relative-error, --design-effect:"))
+            << e.what();
+    }
     try {
         cli::readArguments(
             std::vector<std::string>{"--events", events, "--denominator", denominators, "--person-time", "1,2"});

@@ -41,22 +41,32 @@ WORKED = {
         ("exact", 10697, 53.49, 0.958775, 2.43e-12, 5e-15, 0.494198, 12149, 12947)],
 }
 
-PLAN_KEYS = ["events", "denominator", "unit", "error", "design_effect", "level", "analysis", "n", "unit_caption",
-             "methods", "notes"]
+PLAN_KEYS = ["events", "denominator", "unit", "error", "relative_error_percent", "design_effect", "level", "analysis",
+             "rate_band", "n", "unit_caption", "methods", "notes"]
 METHOD_KEYS = ["method", "n", "expected_events", "effective_events", "expected_lower", "expected_upper", "p_zero",
-               "coverage", "assurance", "n_assurance_80", "n_assurance_90"]
-CSV_HEADER = ["events", "denominator", "unit", "error", "design_effect", "level", "analysis", "method", "n",
-              "unit_caption", "expected_events", "effective_events", "expected_lower", "expected_upper", "p_zero",
-              "coverage", "assurance", "n_assurance_80", "n_assurance_90"]
-OPTIONS = ["--events", "--denominator", "--unit", "--error", "--person-time", "--design-effect", "--follow-up",
-           "--loss", "--level", "--analysis", "--format", "--help", "--version"]
+               "coverage", "assurance", "n_assurance_80", "n_assurance_90", "coverage_band", "width_probability_band"]
+CSV_HEADER = ["events", "denominator", "unit", "error", "relative_error_percent", "design_effect", "level", "analysis",
+              "rate_band_low", "rate_band_high", "method", "n", "unit_caption", "expected_events", "effective_events",
+              "expected_lower", "expected_upper", "p_zero", "coverage", "assurance", "n_assurance_80",
+              "n_assurance_90", "coverage_band_low", "coverage_band_high", "width_probability_band_low",
+              "width_probability_band_high"]
+OPTIONS = ["--events", "--denominator", "--unit", "--error", "--relative-error", "--person-time", "--design-effect",
+           "--follow-up", "--loss", "--level", "--analysis", "--methods", "--rate-band", "--format", "--help",
+           "--version"]
 PERSON_TIME_PLAN_KEYS = ["events", "denominator", "unit", "person_time", "design_effect", "level", "analysis",
-                         "unit_caption", "methods", "notes"]
+                         "rate_band", "unit_caption", "methods", "notes"]
 PERSON_TIME_METHOD_KEYS = ["method", "error", "relative_error", "expected_events", "effective_events",
-                           "expected_lower", "expected_upper", "p_zero", "coverage"]
+                           "expected_lower", "expected_upper", "p_zero", "coverage", "coverage_band"]
 PERSON_TIME_CSV_HEADER = ["events", "denominator", "unit", "person_time", "design_effect", "level", "analysis",
-                          "method", "unit_caption", "error", "relative_error", "expected_events", "effective_events",
-                          "expected_lower", "expected_upper", "p_zero", "coverage"]
+                          "rate_band_low", "rate_band_high", "method", "unit_caption", "error", "relative_error",
+                          "expected_events", "effective_events", "expected_lower", "expected_upper", "p_zero",
+                          "coverage", "coverage_band_low", "coverage_band_high"]
+# Every interval, in the order a plan gives them without --methods.
+METHODS = ["normal", "score", "exact", "midp", "jeffreys", "byar"]
+# The JSON's pairs, in the CSV as two columns each.
+PAIRS = {"rate_band": ("rate_band_low", "rate_band_high"),
+         "coverage_band": ("coverage_band_low", "coverage_band_high"),
+         "width_probability_band": ("width_probability_band_low", "width_probability_band_high")}
 
 # z at each level: the standard normal's quantiles (to a double), 1.96 as the window has it at 95%;
 # the N checked below lie far enough from whole numbers for either neighbouring double.
@@ -75,6 +85,20 @@ def output(test, *words):
     return out.decode("utf-8")
 
 
+def csv_field(test, record, key, want):
+    """A CSV field equal to the JSON's value: a number read back, a pair as its two columns."""
+    if isinstance(want, list):
+        test.assertEqual(len(want), 2, key)
+        for column, value in zip(PAIRS[key], want):
+            csv_field(test, record, column, value)
+    elif isinstance(want, float):
+        test.assertEqual(float(record[key]), want, key)
+    elif want is None:
+        test.assertEqual(record[key], "", key)
+    else:
+        test.assertEqual(record[key], str(want), key)
+
+
 class Json(unittest.TestCase):
     def test_worked_examples(self):
         for words, methods in WORKED.items():
@@ -86,14 +110,20 @@ class Json(unittest.TestCase):
                 self.assertEqual(list(plan), PLAN_KEYS)
                 self.assertEqual([plan["events"], plan["denominator"], plan["unit"], plan["error"], plan["level"]],
                                  [int(words[1]), int(words[3]), "day", int(words[5]), 95])
+                self.assertIsNone(plan["relative_error_percent"])
+                self.assertEqual(plan["rate_band"], [0.8, 1.2])
                 self.assertEqual(plan["design_effect"], float(words[7]) if len(words) > 6 else 1.0)
                 self.assertEqual(plan["unit_caption"], "person-days")
                 self.assertEqual(plan["n"], methods[0][1])
                 self.assertTrue(all(isinstance(note, str) and note for note in plan["notes"]), plan["notes"])
-                self.assertEqual(len(plan["methods"]), 3)
+                self.assertEqual([m["method"] for m in plan["methods"]], METHODS)
+                for got in plan["methods"]:
+                    self.assertEqual(list(got), METHOD_KEYS)
+                    for key in ("coverage_band", "width_probability_band"):
+                        self.assertEqual(len(got[key]), 2, key)
+                        self.assertTrue(all(0 <= p <= 1 for p in got[key]), got[key])
                 for got, (name, n, expected, coverage, p_zero, p_zero_half, assurance, n80, n90) in zip(
                         plan["methods"], methods):
-                    self.assertEqual(list(got), METHOD_KEYS)
                     for key in ("n", "n_assurance_80", "n_assurance_90"):
                         self.assertIs(type(got[key]), int, key)
                     self.assertEqual([got["method"], got["n"], got["n_assurance_80"], got["n_assurance_90"]],
@@ -125,7 +155,7 @@ class Json(unittest.TestCase):
                     score = effect * z * z * (rate + math.sqrt(rate ** 2 + half ** 2)) / (2 * half ** 2)
                     for t in (normal, score):   # no whole number within rounding of these
                         self.assertGreater(abs(t - round(t)), 1e-6)
-                    self.assertEqual([m["method"] for m in plan["methods"]], ["normal", "score", "exact"])
+                    self.assertEqual([m["method"] for m in plan["methods"]], METHODS)
                     self.assertEqual(plan["analysis"], "exact")
                     self.assertEqual(plan["n"], plan["methods"][0]["n"])
                     self.assertEqual(plan["methods"][0]["n"], math.ceil(normal))
@@ -157,7 +187,7 @@ class Json(unittest.TestCase):
                     x = events * T / (d * D)
                     scale = D * d / T
                     want = {"normal": z * math.sqrt(x) * scale, "score": z * math.sqrt(x + z * z / 4) * scale}
-                    self.assertEqual([m["method"] for m in plan["methods"]], ["normal", "score", "exact"])
+                    self.assertEqual([m["method"] for m in plan["methods"]], METHODS)
                     for m in plan["methods"]:
                         self.assertEqual(list(m), PERSON_TIME_METHOD_KEYS)
                         if m["method"] in want:
@@ -204,29 +234,79 @@ class Json(unittest.TestCase):
             self.assertEqual(list(m), PERSON_TIME_METHOD_KEYS + ["persons"])
             self.assertEqual(m["persons"], 1708)
 
+    def test_relative_error_plans_as_its_absolute_twin(self):
+        # 20% of 5 per 1000 is 1 per 1000; 12.5% of 4 per 1000 is 0.5 per 1000, the rate and
+        # half-width of 8 per 2000 ± 1, whose limits are in units twice as small.
+        for relative, absolute, error, percent, scale in (
+                (["--events", "5", "--denominator", "1000", "--relative-error", "20"],
+                 ["--events", "5", "--denominator", "1000", "--error", "1"], 1, 20, 1),
+                (["--events", "4", "--denominator", "1000", "--relative-error", "12.5"],
+                 ["--events", "8", "--denominator", "2000", "--error", "1"], 0.5, 12.5, 2)):
+            with self.subTest(words=" ".join(relative)):
+                got = json.loads(output(self, *relative, "--format", "json"))["plans"][0]
+                twin = json.loads(output(self, *absolute, "--format", "json"))["plans"][0]
+                self.assertEqual(list(got), PLAN_KEYS)
+                self.assertEqual((got["error"], got["relative_error_percent"]), (error, percent))
+                self.assertIsNone(twin["relative_error_percent"])
+                self.assertEqual((got["n"], got["notes"]), (twin["n"], twin["notes"]))
+                self.assertEqual(len(got["methods"]), len(twin["methods"]))
+                for mine, theirs in zip(got["methods"], twin["methods"]):
+                    for key in ("expected_lower", "expected_upper"):
+                        self.assertAlmostEqual(theirs[key], scale * mine[key], delta=1e-11 * theirs[key])
+                        del mine[key], theirs[key]
+                    self.assertEqual(mine, theirs)
+
+    def test_methods_and_rate_band(self):
+        base = ["--events", "1", "--denominator", "10000", "--error", "1", "--format", "json"]
+        every = {m["method"]: m for m in json.loads(output(self, *base))["plans"][0]["methods"]}
+        plan = json.loads(output(self, *base, "--methods", "jeffreys,normal", "--rate-band", "1,1.5"))["plans"][0]
+        self.assertEqual(list(plan), PLAN_KEYS)
+        # Without --analysis and without exact among them, the first listed.
+        self.assertEqual((plan["analysis"], plan["rate_band"]), ("jeffreys", [1, 1.5]))
+        self.assertEqual([m["method"] for m in plan["methods"]], ["jeffreys", "normal"])
+        for m in plan["methods"]:
+            # At a factor of 1 the band's figures are the plan's own; the rest is as with every method.
+            self.assertEqual((m["coverage_band"][0], m["width_probability_band"][0]), (m["coverage"], m["assurance"]))
+            self.assertEqual({k: v for k, v in m.items() if k not in ("coverage_band", "width_probability_band")},
+                             {k: v for k, v in every[m["method"]].items()
+                              if k not in ("coverage_band", "width_probability_band")})
+        by_time = json.loads(output(self, "--events", "1", "--denominator", "10000", "--person-time", "38416",
+                                    "--methods", "byar,exact", "--rate-band", "0.5,1", "--format", "json"))
+        plan = by_time["plans"][0]
+        self.assertEqual(list(plan), PERSON_TIME_PLAN_KEYS)
+        self.assertEqual((plan["analysis"], plan["rate_band"]), ("exact", [0.5, 1]))
+        self.assertEqual([m["method"] for m in plan["methods"]], ["byar", "exact"])
+        for m in plan["methods"]:
+            self.assertEqual(m["coverage_band"][1], m["coverage"])
+
 
 class Csv(unittest.TestCase):
     def test_header_then_one_row_per_plan_and_method_equal_to_the_json(self):
-        words = ["--events", "1,5", "--denominator", "10000,1000", "--error", "1,2", "--design-effect", "2.0,1.0"]
-        status, raw, err = run(*words, "--format", "csv")
-        self.assertEqual((status, err), (0, b""))
-        self.assertNotIn(b"\r", raw)
-        rows = list(csv.reader(io.StringIO(raw.decode("utf-8"))))
-        self.assertEqual(rows[0], CSV_HEADER)
-        plans = json.loads(output(self, *words, "--format", "json"))["plans"]
-        self.assertEqual(len(rows) - 1, 3 * len(plans))
-        for i, row in enumerate(rows[1:]):
-            plan, method = plans[i // 3], plans[i // 3]["methods"][i % 3]
-            record = dict(zip(CSV_HEADER, row))
-            self.assertEqual(len(row), len(CSV_HEADER))
-            for key in ("events", "denominator", "unit", "error", "level", "unit_caption"):
-                self.assertEqual(record[key], str(plan[key]), key)
-            self.assertEqual(float(record["design_effect"]), plan["design_effect"])
-            for key in METHOD_KEYS:
-                if isinstance(method[key], float):
-                    self.assertEqual(float(record[key]), method[key], key)
-                else:
-                    self.assertEqual(record[key], str(method[key]), key)
+        for words, methods in (
+                (["--events", "1,5", "--denominator", "10000,1000", "--error", "1,2", "--design-effect", "2.0,1.0"],
+                 METHODS),
+                # Relative errors, two methods in an order of their own, another band.
+                (["--events", "4,5", "--denominator", "1000", "--relative-error", "12.5,20", "--methods", "byar,score",
+                  "--rate-band", "0.5,2", "--level", "99"], ["byar", "score"])):
+            with self.subTest(words=" ".join(words)):
+                status, raw, err = run(*words, "--format", "csv")
+                self.assertEqual((status, err), (0, b""))
+                self.assertNotIn(b"\r", raw)
+                rows = list(csv.reader(io.StringIO(raw.decode("utf-8"))))
+                self.assertEqual(rows[0], CSV_HEADER)
+                plans = json.loads(output(self, *words, "--format", "json"))["plans"]
+                self.assertEqual(len(rows) - 1, len(methods) * len(plans))
+                for i, row in enumerate(rows[1:]):
+                    plan, method = plans[i // len(methods)], plans[i // len(methods)]["methods"][i % len(methods)]
+                    record = dict(zip(CSV_HEADER, row))
+                    self.assertEqual(len(row), len(CSV_HEADER))
+                    self.assertEqual(record["method"], methods[i % len(methods)])
+                    for key in ("events", "denominator", "unit", "error", "relative_error_percent", "level",
+                                "analysis", "rate_band", "unit_caption"):
+                        csv_field(self, record, key, plan[key])
+                    self.assertEqual(float(record["design_effect"]), plan["design_effect"])
+                    for key in METHOD_KEYS:
+                        csv_field(self, record, key, method[key])
 
     def test_person_time_rows_equal_the_json(self):
         words = ["--events", "1,5", "--denominator", "10000", "--person-time", "38416,7", "--follow-up", "2.5",
@@ -234,28 +314,38 @@ class Csv(unittest.TestCase):
         rows = list(csv.reader(io.StringIO(output(self, *words, "--format", "csv"))))
         self.assertEqual(rows[0], PERSON_TIME_CSV_HEADER + ["persons"])
         plans = json.loads(output(self, *words, "--format", "json"))["plans"]
-        self.assertEqual(len(rows) - 1, 3 * len(plans))
+        self.assertEqual(len(rows) - 1, len(METHODS) * len(plans))
         for i, row in enumerate(rows[1:]):
-            plan, method = plans[i // 3], plans[i // 3]["methods"][i % 3]
+            plan, method = plans[i // len(METHODS)], plans[i // len(METHODS)]["methods"][i % len(METHODS)]
             record = dict(zip(rows[0], row))
-            for key in ("events", "denominator", "unit", "person_time", "level", "unit_caption"):
-                self.assertEqual(record[key], str(plan[key]), key)
+            self.assertEqual(len(row), len(rows[0]))
+            for key in ("events", "denominator", "unit", "person_time", "level", "analysis", "rate_band",
+                        "unit_caption"):
+                csv_field(self, record, key, plan[key])
             for key in PERSON_TIME_METHOD_KEYS + ["persons"]:
-                want = method[key]
-                self.assertEqual(float(record[key]) if isinstance(want, float) else record[key],
-                                 want if isinstance(want, float) else str(want), key)
+                csv_field(self, record, key, method[key])
             # T / (2.5 · 0.8) = T / 2, rounded up.
             self.assertEqual(int(record["persons"]), -(-plan["person_time"] // 2))
 
     def test_worked_examples(self):
         for words, methods in WORKED.items():
             rows = list(csv.DictReader(io.StringIO(output(self, *words, "--format", "csv"))))
+            self.assertEqual([r["method"] for r in rows], METHODS)
             self.assertEqual([(r["method"], int(r["n"]), int(r["n_assurance_80"]), int(r["n_assurance_90"]))
-                              for r in rows], [(m[0], m[1], m[7], m[8]) for m in methods])
+                              for r in rows[:3]], [(m[0], m[1], m[7], m[8]) for m in methods])
+
+
+def ends(line):
+    """Where each cell but the first ends: the headings' words join on single blanks."""
+    return [m.end() for m in re.finditer(r"\S+(?: \S+)*", line)][1:]
+
+
+def cell_ends(row):
+    return [m.end() for m in re.finditer(r"\S+", row)][1:]
 
 
 class Text(unittest.TestCase):
-    def test_heading_table_and_notes(self):
+    def test_heading_table_band_and_notes(self):
         for words, methods in WORKED.items():
             text = output(self, *words)
             lines = text.split("\n")
@@ -263,17 +353,50 @@ class Text(unittest.TestCase):
             self.assertEqual(lines[0], "%s per %s per day \u00b1 %s, design effect %s, 95%% interval, exact analysis"
                              % (words[1], words[3], words[5], effect))
             self.assertEqual(lines[1], "")
-            self.assertEqual(lines[2].split("  ")[:3], ["method", "N (person-days)", "expected events"])
-            # Every number ends under the end of its column's heading.
-            ends = [m.end() for m in re.finditer(r"\S+(?: \S+)*", lines[2])][1:]
-            for row, method in zip(lines[3:6], methods):
+            self.assertEqual(re.split("  +", lines[2])[:3], ["method", "N (person-days)", "expected events"])
+            # Every number ends under the end of its column's heading; names start the line.
+            rows = lines[3:3 + len(METHODS)]
+            self.assertEqual([row.split()[0] for row in rows], METHODS)
+            for row in rows:
+                self.assertEqual(cell_ends(row), ends(lines[2]), row)
+            for row, method in zip(rows, methods):
                 self.assertEqual(row.split()[0:2], [method[0], str(method[1])])
                 self.assertEqual(row.split()[-2:], [str(method[7]), str(method[8])])
-                self.assertEqual([m.end() for m in re.finditer(r"\S+", row)][1:], ends, row)
-            notes = json.loads(output(self, *words, "--format", "json"))["plans"][0]["notes"]
-            for note in notes:
+            # Then the band's table, its figures the JSON's to six decimals.
+            at = 3 + len(METHODS)
+            self.assertEqual(lines[at:at + 3], ["", "If the true rate is 0.8 or 1.2 times the one assumed:", ""])
+            heading = lines[at + 3]
+            self.assertEqual(re.split("  +", heading),
+                             ["method", "coverage at 0.8\u00d7", "coverage at 1.2\u00d7",
+                              "P(precision met) at 0.8\u00d7", "P(precision met) at 1.2\u00d7"])
+            plan = json.loads(output(self, *words, "--format", "json"))["plans"][0]
+            for row, method in zip(lines[at + 4:at + 4 + len(METHODS)], plan["methods"]):
+                self.assertEqual(cell_ends(row), ends(heading), row)
+                cells = row.split()
+                self.assertEqual(cells[0], method["method"])
+                for cell, value in zip(cells[1:], method["coverage_band"] + method["width_probability_band"]):
+                    self.assertRegex(cell, r"^[01]\.\d{6}$")
+                    self.assertAlmostEqual(float(cell), value, delta=5e-7 + 1e-12)
+            self.assertEqual(lines[at + 4 + len(METHODS)], "")
+            for note in plan["notes"]:
                 self.assertIn("\n" + note + "\n", text)
             self.assertTrue(text.endswith("\n") and not text.endswith("\n\n"))
+
+    def test_relative_error_methods_and_band_in_the_headings(self):
+        text = output(self, "--events", "4", "--denominator", "1000", "--relative-error", "12.5", "--methods",
+                      "jeffreys,midp", "--rate-band", "00.5,2.0")
+        lines = text.split("\n")
+        # 12.5% of 4 per 1000 is 0.5 per 1000; the factors as given less leading zeros.
+        self.assertEqual(lines[0], "4 per 1000 per day \u00b1 12.5% of the rate (\u00b1 0.5 per 1000 per day), "
+                                   "design effect 1.0, 95% interval, jeffreys analysis")
+        self.assertEqual([row.split()[0] for row in lines[3:5]], ["jeffreys", "midp"])
+        self.assertEqual(lines[5:8], ["", "If the true rate is 0.5 or 2.0 times the one assumed:", ""])
+        self.assertEqual(lines[8], "method    coverage at 0.5\u00d7  coverage at 2.0\u00d7  "
+                                   "P(precision met) at 0.5\u00d7  P(precision met) at 2.0\u00d7")
+        for row, name in zip(lines[9:11], ["jeffreys", "midp"]):
+            self.assertEqual(row.split()[0], name)
+            self.assertEqual(cell_ends(row), ends(lines[8]), row)
+        self.assertEqual(lines[11], "")
 
     def test_person_time_heading_and_columns(self):
         text = output(self, "--events", "1", "--denominator", "10000", "--person-time", "38416,1000000",
@@ -283,12 +406,14 @@ class Text(unittest.TestCase):
         lines = text.split("\n")
         self.assertEqual(lines[0],
                          "1 per 10000 per day, 38416 person-days, design effect 1.0, 95% interval, exact analysis")
-        self.assertEqual(lines[2].split("  ")[:3], ["method", "\u00b1 error per 10000 per day", "relative error"])
-        ends = [m.end() for m in re.finditer(r"\S+(?: \S+)*", lines[2])][1:]
-        for row, name in zip(lines[3:6], ("normal", "score", "exact")):
+        heading = re.split("  +", lines[2])
+        self.assertEqual(heading[:3], ["method", "\u00b1 error per 10000 per day", "relative error"])
+        self.assertEqual(heading[-2:], ["coverage at 0.8\u00d7", "coverage at 1.2\u00d7"])
+        for row, name in zip(lines[3:3 + len(METHODS)], METHODS):
             self.assertEqual(row.split()[0], name)
-            self.assertEqual([m.end() for m in re.finditer(r"\S+", row)][1:], ends, row)
+            self.assertEqual(cell_ends(row), ends(lines[2]), row)
         self.assertEqual(lines[3].split()[1:3], ["1", "100%"])
+        self.assertNotIn("If the true rate", text)
         # 38416 / (3 · 0.96) = 13338.9; 1000000 / 2.88 = 347222.2.
         self.assertIn("\nPersons to enrol for a mean follow-up of 3 days per person, 4% of it lost: 13339\n", text)
         self.assertIn("\nPersons to enrol for a mean follow-up of 3 days per person, 4% of it lost: 347223\n", text)
@@ -299,8 +424,19 @@ class Refusals(unittest.TestCase):
         (FIRST + ["--level", "97"], "--level: 97 is not a level; give 90, 95 or 99"),
         (["--events", "1", "--denominator", "10,000", "--error", "1"], "--denominator: 10,000: write the denominator as digits only, e.g. 10000"),
         (["--events", "0", "--denominator", "10000", "--error", "1"], "--events: 0 is out of range"),
-        (["--events", "1", "--denominator", "10000"], "--error or --person-time is required"),
-        (FIRST + ["--person-time", "38416"], "--error, --person-time: give one of them, not both"),
+        (["--events", "1", "--denominator", "10000"], "--error, --relative-error or --person-time is required"),
+        (FIRST + ["--person-time", "38416"], "--error, --relative-error, --person-time: give one of them, not more"),
+        (FIRST + ["--relative-error", "20"], "--error, --relative-error, --person-time: give one of them, not more"),
+        (["--events", "1", "--denominator", "10000", "--relative-error", "0.05"],
+         "--relative-error: 0.05 is out of range"),
+        (["--events", "1", "--denominator", "10000", "--relative-error", "20%"],
+         "--relative-error: 20% is not a plain decimal"),
+        (FIRST + ["--methods", "exact,wald"], "--methods: wald is not an interval"),
+        (FIRST + ["--methods", "midp,byar,midp"], "--methods: midp is given twice"),
+        (FIRST + ["--methods", "midp,byar", "--analysis", "exact"], "--analysis: exact is not among --methods"),
+        (FIRST + ["--rate-band", "2,0.5"], "--rate-band: 2,0.5 is not a lower factor than a higher one"),
+        (FIRST + ["--rate-band", "0.5,20"], "--rate-band: 20 is out of range"),
+        (FIRST + ["--rate-band", "1.5"], "--rate-band: 1.5 is not two factors"),
         (["--events", "1", "--denominator", "10000", "--person-time", "0"], "--person-time: 0 is out of range"),
         (["--events", "1", "--denominator", "10000", "--person-time", "3.5"],
          "--person-time: 3.5 is not a whole number"),

@@ -36,6 +36,8 @@ std::vector<std::string> split(const std::string &text, char separator)
     return out;
 }
 
+const std::vector<std::string> kSixMethods{"normal", "score", "exact", "midp", "jeffreys", "byar"};
+
 struct Worked {
     const char *method;
     std::int64_t n;
@@ -74,17 +76,26 @@ TEST(Program, CsvCarriesTheWorkedExamples)
         ASSERT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(o.err, "");
         const std::vector<std::string> lines = split(o.out, '\n');
-        ASSERT_EQ(lines.size(), 1 + example.methods.size()) << o.out;
+        ASSERT_EQ(lines.size(), 1 + kSixMethods.size()) << o.out;
         const std::vector<std::string> header = split(lines[0], ',');
-        for (std::size_t m = 0; m < example.methods.size(); ++m) {
-            const Worked &w = example.methods[m];
-            SCOPED_TRACE(example.words[1] + " per " + example.words[3] + ", " + w.method);
-            const std::vector<std::string> fields = split(lines[m + 1], ',');
-            ASSERT_EQ(fields.size(), header.size()) << lines[m + 1];
+        // Every method by default, in their fixed order; the worked ones first.
+        std::map<std::string, std::map<std::string, std::string>> rows;
+        std::vector<std::string> order;
+        for (std::size_t l = 1; l < lines.size(); ++l) {
+            const std::vector<std::string> fields = split(lines[l], ',');
+            ASSERT_EQ(fields.size(), header.size()) << lines[l];
             std::map<std::string, std::string> row;
             for (std::size_t f = 0; f < fields.size(); ++f)
                 row[header[f]] = fields[f];
-            EXPECT_EQ(row["method"], w.method);
+            order.push_back(row["method"]);
+            rows[row["method"]] = row;
+        }
+        EXPECT_EQ(order, kSixMethods);
+        for (std::size_t m = 0; m < example.methods.size(); ++m) {
+            const Worked &w = example.methods[m];
+            SCOPED_TRACE(example.words[1] + " per " + example.words[3] + ", " + w.method);
+            EXPECT_EQ(order[m], w.method);
+            std::map<std::string, std::string> &row = rows[w.method];
             EXPECT_EQ(row["n"], std::to_string(w.n));
             // Half the last digit given, and a hair for a value that lies on the half.
             EXPECT_NEAR(std::strtod(row["expected_events"].c_str(), nullptr), w.expectedEvents, 0.005 + 1e-9);
@@ -104,11 +115,12 @@ TEST(Program, TextShowsTheWorkedExamplesAsThePublishedTableRoundsThem)
     EXPECT_TRUE(
         o.out.starts_with("1 per 10000 per day \xC2\xB1 1, design effect 1.0, 95% interval, exact analysis\n\n"))
         << o.out;
-    for (const char *row : {"normal            38416             3.84  ",
+    // "jeffreys", the longest name, sets the first column: two blanks more than "normal" needs.
+    for (const char *row : {"\nnormal              38416             3.84  ",
                             "  0.894007    0.0214592          0.443552             51857             61981\n",
-                            "score             46373             4.64  ",
+                            "\nscore               46373             4.64  ",
                             "  0.943354   0.00968381          0.506257             58671             64889\n",
-                            "exact             50390             5.04  ",
+                            "\nexact               50390             5.04  ",
                             "  0.979103   0.00648023          0.609118             64848             70955\n"})
         EXPECT_NE(o.out.find(row), std::string::npos) << row << "\nnot in\n" << o.out;
 
@@ -119,11 +131,11 @@ TEST(Program, TextShowsTheWorkedExamplesAsThePublishedTableRoundsThem)
         second.out.starts_with("5 per 1000 per day \xC2\xB1 2, design effect 2.0, 95% interval, exact analysis\n\n"));
     // A design effect of 2: half the expected events are effective, and the
     // normal interval expected is the rate ± 2 (3 to 7 per 1000 per day).
-    for (const char *row : {"\nnormal             9604            48.02             24.01                           "
+    for (const char *row : {"\nnormal               9604            48.02             24.01                           "
                             "3.00\xE2\x80\x93"
                             "7.00  0.930727  ",
-                            "\nscore              9974            49.87             24.94  ", "  0.944237  ",
-                            "\nexact             10697            53.49             26.74  ", "  0.958775  "})
+                            "\nscore                9974            49.87             24.94  ", "  0.944237  ",
+                            "\nexact               10697            53.49             26.74  ", "  0.958775  "})
         EXPECT_NE(second.out.find(row), std::string::npos) << row << "\nnot in\n" << second.out;
 }
 
@@ -157,27 +169,33 @@ TEST(Program, PersonTimeGivesEachMethodsErrorInTheRatesUnits)
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     const auto rows = csvRows(o.out);
-    ASSERT_EQ(rows.size(), 9u) << o.out;
+    const std::size_t methods = kSixMethods.size();
+    ASSERT_EQ(rows.size(), 3 * methods) << o.out;
     const double T[] = {38416, 100000, 1000000};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto &row = rows[i];
+        const double t = T[i / methods];
         SCOPED_TRACE(testing::Message() << row.at("person_time") << " " << row.at("method"));
-        EXPECT_EQ(row.at("person_time"), std::to_string(static_cast<long long>(T[i / 3])));
-        EXPECT_EQ(row.at("method"), i % 3 == 0 ? "normal" : i % 3 == 1 ? "score" : "exact");
+        EXPECT_EQ(row.at("person_time"), std::to_string(static_cast<long long>(t)));
+        EXPECT_EQ(row.at("method"), kSixMethods[i % methods]);
         EXPECT_EQ(row.at("unit_caption"), "person-days");
-        EXPECT_NEAR(number(row.at("expected_events")), T[i / 3] / 10000, 1e-12);
-        EXPECT_NEAR(number(row.at("p_zero")), std::exp(-T[i / 3] / 10000), 1e-12 * std::exp(-T[i / 3] / 10000));
+        EXPECT_NEAR(number(row.at("expected_events")), t / 10000, 1e-12);
+        EXPECT_NEAR(number(row.at("p_zero")), std::exp(-t / 10000), 1e-12 * std::exp(-t / 10000));
         EXPECT_EQ(row.at("relative_error"), row.at("error")); // 1 event per denominator
-        if (i % 3 == 0) {
-            EXPECT_NEAR(number(row.at("error")), 1.96 * std::sqrt(10000 / T[i / 3]), 1e-11);
+        if (i % methods == 0) {
+            EXPECT_NEAR(number(row.at("error")), 1.96 * std::sqrt(10000 / t), 1e-11);
         }
     }
     EXPECT_EQ(rows[0].at("error"), "1");
     EXPECT_NEAR(number(rows[1].at("error")), std::sqrt(1.25), 1e-11);
-    // The wider intervals give the larger errors, as in the plans of ± 1.
     for (std::size_t t = 0; t < 3; ++t) {
-        EXPECT_LT(number(rows[3 * t].at("error")), number(rows[3 * t + 1].at("error")));
-        EXPECT_LT(number(rows[3 * t + 1].at("error")), number(rows[3 * t + 2].at("error")));
+        const auto error = [&](std::size_t m) { return number(rows[methods * t + m].at("error")); };
+        // The wider intervals give the larger errors, as in the plans of ± 1.
+        EXPECT_LT(error(0), error(1));
+        EXPECT_LT(error(1), error(2));
+        // The mid-P and Jeffreys limits lie inside the exact ones at every count.
+        EXPECT_LT(error(3), error(2));
+        EXPECT_LT(error(4), error(2));
     }
     // The coverage at 38416 is the normal plan's of ± 1, published with it.
     EXPECT_NEAR(number(rows[0].at("coverage")), 0.894007, 5e-7);
@@ -191,7 +209,7 @@ TEST(Program, PersonsForTheHelpsFollowUpAndLoss)
                            "5", "--loss", "0.1", "--format", "csv"});
     ASSERT_EQ(o.status, 0) << o.err;
     const auto rows = csvRows(o.out);
-    ASSERT_EQ(rows.size(), 3u) << o.out;
+    ASSERT_EQ(rows.size(), kSixMethods.size()) << o.out;
     EXPECT_EQ(rows[0].at("n"), "7684");
     EXPECT_EQ(rows[0].at("persons"), "1708");
     for (const auto &row : rows)
@@ -218,8 +236,9 @@ TEST(Program, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_TRUE(help.out.starts_with("Usage: vornaquist-cli ")) << help.out;
-    for (const char *option : {"--events", "--denominator", "--unit", "--error", "--person-time", "--design-effect",
-                               "--follow-up", "--loss", "--level", "--analysis", "--format", "--help", "--version"})
+    for (const char *option : {"--events", "--denominator", "--unit", "--error", "--relative-error", "--person-time",
+                               "--design-effect", "--follow-up", "--loss", "--level", "--analysis", "--methods",
+                               "--rate-band", "--format", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const Outcome version = run({"--version"});
@@ -245,8 +264,19 @@ TEST(Program, RefusalIsOneLineOnStandardErrorAloneWithStatus2)
         {{"--events", "1", "--denominator", "10000", "--error", "1", "1"},
          "vornaquist-cli: 1: unexpected argument; each value follows its option, as in --events 5\n"},
         {{"--events", "1", "--denominator", "10000", "--error", "1", "--person-time", "5"},
-         "vornaquist-cli: --error, --person-time: give one of them, not both: --error for the person-time an "
-         "error needs, --person-time for the error a person-time gives\n"},
+         "vornaquist-cli: --error, --relative-error, --person-time: give one of them, not more: --error or "
+         "--relative-error for the person-time an error needs, --person-time for the error a person-time gives\n"},
+        {{"--events", "1", "--denominator", "10000", "--relative-error", "1000"},
+         "vornaquist-cli: --relative-error: 1000 is out of range; give percentages of the rate from 0.1 to below "
+         "1000 such as 20 or 12.5, separated by commas\n"},
+        {{"--events", "1", "--denominator", "10000", "--error", "1", "--methods", "score,exact,score"},
+         "vornaquist-cli: --methods: score is given twice; give normal, score, exact, midp, jeffreys and byar, "
+         "separated by commas\n"},
+        {{"--events", "1", "--denominator", "10000", "--error", "1", "--methods", "score,midp", "--analysis", "exact"},
+         "vornaquist-cli: --analysis: exact is not among --methods; list it there too\n"},
+        {{"--events", "1", "--denominator", "10000", "--error", "1", "--rate-band", "1.2,0.8"},
+         "vornaquist-cli: --rate-band: 1.2,0.8 is not a lower factor than a higher one; give two factors of the "
+         "assumed rate above 0 up to 10, such as 0.8,1.2\n"},
         {{"--events", "1", "--denominator", "10000", "--person-time", "0"},
          "vornaquist-cli: --person-time: 0 is out of range; give whole numbers from 1 to 1000000000000000, digits "
          "only, separated by commas\n"},
@@ -271,6 +301,233 @@ TEST(Program, RefusalIsOneLineOnStandardErrorAloneWithStatus2)
         EXPECT_EQ(o.out, "") << line;
         EXPECT_EQ(o.err, line);
     }
+}
+
+std::vector<std::map<std::string, std::string>> csvOf(std::vector<std::string> words)
+{
+    words.insert(words.end(), {"--format", "csv"});
+    const Outcome o = run(words);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    return csvRows(o.out);
+}
+
+TEST(Program, RelativeErrorPlansAsItsAbsoluteTwin)
+{
+    // The same rate and half-width written two ways: every figure of the
+    // plan is the same, the interval's limits in each one's denominator.
+    struct Twin {
+        std::vector<std::string> relative;
+        std::vector<std::string> absolute;
+        const char *error;      // the relative one's, per its denominator
+        double limitsScale;     // the absolute twin's limits over the relative one's
+        double rate, halfWidth; // per person-time
+        double z, designEffect;
+        const char *heading;
+    };
+    const double z90 = 1.6448536269514722;
+    const std::vector<Twin> twins = {
+        // 20% of 5 per 1000 is 1 per 1000.
+        {{"--events", "5", "--denominator", "1000", "--relative-error", "20"},
+         {"--events", "5", "--denominator", "1000", "--error", "1"},
+         "1",
+         1,
+         5e-3,
+         1e-3,
+         1.96,
+         1,
+         "5 per 1000 per day \xC2\xB1 20% of the rate (\xC2\xB1 1 per 1000 per day), design effect 1.0, 95% "
+         "interval, exact analysis\n\n"},
+        // 12.5% of 4 per 1000 is 0.5 per 1000, or 1 per 2000: the same rate as 8 per 2000.
+        {{"--events", "4", "--denominator", "1000", "--relative-error", "12.5"},
+         {"--events", "8", "--denominator", "2000", "--error", "1"},
+         "0.5",
+         2,
+         4e-3,
+         5e-4,
+         1.96,
+         1,
+         "4 per 1000 per day \xC2\xB1 12.5% of the rate (\xC2\xB1 0.5 per 1000 per day), design effect 1.0, 95% "
+         "interval, exact analysis\n\n"},
+        // 10% of 10 per 100000 at 90% and a design effect of 2.5.
+        {{"--events", "10", "--denominator", "100000", "--relative-error", "10", "--design-effect", "2.5", "--level",
+          "90"},
+         {"--events", "10", "--denominator", "100000", "--error", "1", "--design-effect", "2.5", "--level", "90"},
+         "1",
+         1,
+         1e-4,
+         1e-5,
+         z90,
+         2.5,
+         "10 per 100000 per day \xC2\xB1 10% of the rate (\xC2\xB1 1 per 100000 per day), design effect 2.5, 90% "
+         "interval, exact analysis\n\n"},
+    };
+    for (const Twin &twin : twins) {
+        SCOPED_TRACE(twin.heading);
+        const auto relative = csvOf(twin.relative);
+        const auto absolute = csvOf(twin.absolute);
+        ASSERT_EQ(relative.size(), kSixMethods.size());
+        ASSERT_EQ(absolute.size(), relative.size());
+        for (std::size_t m = 0; m < relative.size(); ++m) {
+            const auto &r = relative[m];
+            const auto &a = absolute[m];
+            SCOPED_TRACE(r.at("method"));
+            EXPECT_EQ(r.at("error"), twin.error);
+            EXPECT_EQ(r.at("relative_error_percent"), twin.relative[5]);
+            EXPECT_EQ(a.at("relative_error_percent"), "");
+            for (const auto &[column, value] : r) {
+                if (column == "events" || column == "denominator" || column == "error"
+                    || column == "relative_error_percent")
+                    continue;
+                if (column == "expected_lower" || column == "expected_upper")
+                    EXPECT_NEAR(number(a.at(column)), twin.limitsScale * number(value), 1e-11 * number(a.at(column)))
+                        << column;
+                else
+                    EXPECT_EQ(a.at(column), value) << column;
+            }
+        }
+        // By hand: normal N = z²λD/h², score N = z²D(λ + √(λ² + h²)) / (2h²), both rounded up.
+        const double z2 = twin.z * twin.z, h2 = twin.halfWidth * twin.halfWidth;
+        EXPECT_EQ(number(relative[0].at("n")), std::ceil(z2 * twin.rate * twin.designEffect / h2));
+        EXPECT_EQ(number(relative[1].at("n")),
+                  std::ceil(z2 * twin.designEffect * (twin.rate + std::sqrt(twin.rate * twin.rate + h2)) / (2 * h2)));
+
+        const Outcome text = run(twin.relative);
+        ASSERT_EQ(text.status, 0) << text.err;
+        EXPECT_TRUE(text.out.starts_with(twin.heading)) << text.out;
+    }
+}
+
+TEST(Program, MethodsPickAndOrderTheRowsAndNameTheAnalysis)
+{
+    const std::vector<std::string> base{"--events", "1", "--denominator", "10000", "--error", "1"};
+    std::map<std::string, std::map<std::string, std::string>> all;
+    for (const auto &row : csvOf(base))
+        all[row.at("method")] = row;
+    ASSERT_EQ(all.size(), kSixMethods.size());
+
+    struct Pick {
+        std::vector<std::string> extra;
+        std::vector<std::string> methods;
+        const char *analysis;
+    };
+    const std::vector<Pick> picks = {
+        // Without --analysis: exact when listed, else the first listed.
+        {{"--methods", "byar,normal,midp"}, {"byar", "normal", "midp"}, "byar"},
+        {{"--methods", "jeffreys,exact"}, {"jeffreys", "exact"}, "exact"},
+        {{"--methods", "score"}, {"score"}, "score"},
+        {{"--methods", "score,midp", "--analysis", "midp"}, {"score", "midp"}, "midp"},
+        {{"--analysis", "jeffreys"}, kSixMethods, "jeffreys"},
+        {{"--methods", "byar,jeffreys,midp,exact,score,normal"},
+         {"byar", "jeffreys", "midp", "exact", "score", "normal"},
+         "exact"},
+    };
+    for (const Pick &pick : picks) {
+        std::vector<std::string> words = base;
+        words.insert(words.end(), pick.extra.begin(), pick.extra.end());
+        const auto rows = csvOf(words);
+        SCOPED_TRACE(testing::Message() << pick.extra[1]);
+        std::vector<std::string> order;
+        for (const auto &row : rows) {
+            order.push_back(row.at("method"));
+            EXPECT_EQ(row.at("analysis"), pick.analysis);
+            // A method's figures do not depend on which others are planned with it.
+            std::map<std::string, std::string> same = all.at(row.at("method"));
+            same["analysis"] = pick.analysis;
+            EXPECT_EQ(row, same);
+        }
+        EXPECT_EQ(order, pick.methods);
+    }
+
+    // The text's tables and the person-time's rows follow the same order.
+    std::vector<std::string> words = base;
+    words.insert(words.end(), {"--methods", "byar,normal,midp"});
+    const Outcome text = run(words);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(
+        text.out.starts_with("1 per 10000 per day \xC2\xB1 1, design effect 1.0, 95% interval, byar analysis\n"))
+        << text.out;
+    const std::size_t band = text.out.find("\nIf the true rate is");
+    ASSERT_NE(band, std::string::npos) << text.out;
+    for (const std::size_t from : {std::size_t{0}, band}) {
+        const std::size_t byar = text.out.find("\nbyar  ", from), normal = text.out.find("\nnormal  ", from),
+                          midp = text.out.find("\nmidp  ", from);
+        EXPECT_LT(byar, normal) << text.out;
+        EXPECT_LT(normal, midp) << text.out;
+        EXPECT_NE(midp, std::string::npos) << text.out;
+    }
+    for (const char *absent : {"\nscore ", "\nexact ", "\njeffreys "})
+        EXPECT_EQ(text.out.find(absent), std::string::npos) << absent << "\n" << text.out;
+
+    const auto byTime =
+        csvOf({"--events", "1", "--denominator", "10000", "--person-time", "38416", "--methods", "midp,normal"});
+    ASSERT_EQ(byTime.size(), 2u);
+    EXPECT_EQ(byTime[0].at("method"), "midp");
+    EXPECT_EQ(byTime[1].at("method"), "normal");
+    EXPECT_EQ(byTime[0].at("analysis"), "midp");
+    EXPECT_EQ(byTime[1].at("error"), "1"); // the normal error at its own N
+}
+
+TEST(Program, RateBandFactorsAndTheirFigures)
+{
+    // At a factor of 1 the band's figures are the plan's own.
+    for (const auto &row : csvOf({"--events", "5", "--denominator", "1000", "--error", "2", "--design-effect", "2.0",
+                                  "--rate-band", "1,1.5"})) {
+        SCOPED_TRACE(row.at("method"));
+        EXPECT_EQ(row.at("rate_band_low"), "1");
+        EXPECT_EQ(row.at("rate_band_high"), "1.5");
+        EXPECT_EQ(row.at("coverage_band_low"), row.at("coverage"));
+        EXPECT_EQ(row.at("width_probability_band_low"), row.at("assurance"));
+        EXPECT_NE(row.at("coverage_band_high"), row.at("coverage"));
+    }
+    for (const auto &row : csvOf({"--events", "1", "--denominator", "10000", "--error", "1", "--rate-band", "0.5,1"}))
+        EXPECT_EQ(row.at("width_probability_band_high"), row.at("assurance")) << row.at("method");
+    for (const auto &row :
+         csvOf({"--events", "1", "--denominator", "10000", "--person-time", "38416", "--rate-band", "1,3"}))
+        EXPECT_EQ(row.at("coverage_band_low"), row.at("coverage")) << row.at("method");
+
+    // At a factor of 1e-7 the count is almost surely 0 (x = 1e-7·μ), else 1.
+    // Every interval at 0 but the normal one, [0, 0], holds x, and at 1 none
+    // does (its lower limit is above 0.01): coverage e^(−x), the normal's
+    // 1 − e^(−x), as it holds x at 1 to 3. At 1 per 10000 ± 1 the exact width
+    // at 0 to 2 (3.69, 5.55, 6.98) is inside the planned 2·50390/10000; the
+    // normal width at 0 is 0, at 1 to 3 (3.92, 5.54, 6.79) inside 2·38416/10000.
+    for (const auto &row :
+         csvOf({"--events", "1", "--denominator", "10000", "--error", "1", "--rate-band", "0.0000001,1"})) {
+        SCOPED_TRACE(row.at("method"));
+        const double x = 1e-7 * number(row.at("effective_events"));
+        // Twelve digits as written, and a few units in the last place of 1,
+        // the scale probabilities are summed on.
+        const auto near = [](double want) { return 5e-12 * want + 1e-15; };
+        const double coverage = row.at("method") == "normal" ? -std::expm1(-x) : std::exp(-x);
+        EXPECT_NEAR(number(row.at("coverage_band_low")), coverage, near(coverage));
+        if (row.at("method") == "normal") {
+            EXPECT_NEAR(number(row.at("width_probability_band_low")), -std::expm1(-x), near(x));
+        } else if (row.at("method") == "exact") {
+            EXPECT_NEAR(number(row.at("width_probability_band_low")), 1, near(1));
+        }
+    }
+
+    // The factors as given head the band's table and the person-time's columns.
+    const Outcome text = run({"--events", "1", "--denominator", "10000", "--error", "1", "--rate-band", "0.5,2"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\n\nIf the true rate is 0.5 or 2 times the one assumed:\n\n"
+                            "method    coverage at 0.5\xC3\x97"
+                            "  coverage at 2\xC3\x97"
+                            "  P(precision met) at 0.5\xC3\x97"
+                            "  P(precision met) at 2\xC3\x97"
+                            "\nnormal    "),
+              std::string::npos)
+        << text.out;
+    const Outcome byTime =
+        run({"--events", "1", "--denominator", "10000", "--person-time", "38416", "--rate-band", "0.25,4"});
+    ASSERT_EQ(byTime.status, 0) << byTime.err;
+    EXPECT_NE(byTime.out.find("  P(no event)  coverage at 0.25\xC3\x97"
+                              "  coverage at 4\xC3\x97"
+                              "\n"),
+              std::string::npos)
+        << byTime.out;
+    EXPECT_EQ(byTime.out.find("If the true rate"), std::string::npos) << byTime.out;
 }
 
 } // namespace

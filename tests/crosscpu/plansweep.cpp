@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -39,12 +40,15 @@ int printTable()
                     for (const char *D : kDesignEffects) {
                         const calc::Plan plan = calc::plan({p, e, d, D, level});
                         for (const calc::MethodPlan &m : plan.methods)
-                            std::printf("%d %d %d %d %s %s %lld %lld %lld %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n",
+                            std::printf("%d %d %d %d %s %s %lld %lld %lld %.17g %.17g %.17g %.17g %.17g %.17g %.17g "
+                                        "%.17g %.17g %.17g %.17g\n",
                                         level, p, e, d, D, std::string(calc::methodName(m.method)).c_str(),
                                         static_cast<long long>(m.n), static_cast<long long>(m.nAssurance80),
                                         static_cast<long long>(m.nAssurance90), m.delivery.expectedEvents,
                                         m.delivery.pZero, m.delivery.coverage, m.delivery.assurance,
-                                        m.delivery.effectiveEvents, m.delivery.expectedLower, m.delivery.expectedUpper);
+                                        m.delivery.effectiveEvents, m.delivery.expectedLower, m.delivery.expectedUpper,
+                                        m.delivery.coverageBand[0], m.delivery.coverageBand[1],
+                                        m.delivery.assuranceBand[0], m.delivery.assuranceBand[1]);
                     }
     return 0;
 }
@@ -76,15 +80,16 @@ int compareTables(const char *pathA, const char *pathB)
             fa.push_back(w);
         for (std::string w; wb >> w;)
             fb.push_back(w);
-        bool same = fa.size() == 16 && fb.size() == 16;
+        bool same = fa.size() == 20 && fb.size() == 20;
         // Inputs, method and the three N: equal as text.
         for (std::size_t f = 0; same && f < 9; ++f)
             same = fa[f] == fb[f];
         // The probabilities within 1e-12; the counts and limits within 1e-12
         // of their size (the limits go through the C library's sqrt and pow).
-        for (std::size_t f = 9; same && f < 16; ++f) {
-            const double x = std::stod(fa[f]), y = std::stod(fb[f]);
-            const bool probability = f >= 10 && f <= 12;
+        for (std::size_t f = 9; same && f < 20; ++f) {
+            // strtod, not stod: a limit near 0 may be subnormal, which stod refuses.
+            const double x = std::strtod(fa[f].c_str(), nullptr), y = std::strtod(fb[f].c_str(), nullptr);
+            const bool probability = (f >= 10 && f <= 12) || f >= 16;
             const double tolerance = probability ? 1e-12 : 1e-12 * std::max(1.0, std::abs(x));
             same = std::abs(x - y) <= tolerance;
         }

@@ -25,7 +25,11 @@ const QStringList kMethodsHeader{"method",
                                  "P(no event)",
                                  "chance of meeting the precision",
                                  "N for 80% chance",
-                                 "N for 90% chance"};
+                                 "N for 90% chance",
+                                 "coverage at 0.8\u00D7",
+                                 "coverage at 1.2\u00D7",
+                                 "chance at 0.8\u00D7",
+                                 "chance at 1.2\u00D7"};
 
 QString readFile(const QString &path, bool *hadMark = nullptr)
 {
@@ -75,15 +79,31 @@ private slots:
         const QString text = QGuiApplication::clipboard()->text();
         QCOMPARE(text, report()->tableText(Table::Methods));
         const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 5); // header, three methods, and the last line's end
+        QCOMPARE(lines.size(), 8); // header, six methods, and the last line's end
         QCOMPARE(lines[0].split(QLatin1Char('\t')), kMethodsHeader);
         // The worked example, with chances as percentages with one decimal,
-        // the analysis interval's row marked.
-        QCOMPARE(lines[1], QStringLiteral("normal\t38416\t3.84\t0\u20132.00\t89.4%\t2.1%\t44.4%\t51857\t61981"));
-        QCOMPARE(lines[2], QStringLiteral("score\t46373\t4.64\t0.414\u20132.41\t94.3%\t1.0%\t50.6%\t58671\t64889"));
-        QCOMPARE(lines[3],
-                 QStringLiteral("exact (analysis)\t50390\t5.04\t0.327\u20132.33\t97.9%\t0.6%\t60.9%\t64848\t70955"));
-        QVERIFY(lines[4].isEmpty());
+        // the analysis interval's row marked; the band's figures are sums
+        // over the counts in SciPy at 0.8 and 1.2 times the expected count.
+        QCOMPARE(lines[1], QStringLiteral("normal\t38416\t3.84\t0\u20132.00\t89.4%\t2.1%\t44.4%\t51857\t61981"
+                                          "\t80.7%\t94.1%\t58.5%\t31.4%"));
+        QCOMPARE(lines[2], QStringLiteral("score\t46373\t4.64\t0.414\u20132.41\t94.3%\t1.0%\t50.6%\t58671\t64889"
+                                          "\t96.4%\t96.9%\t68.5%\t34.8%"));
+        QCOMPARE(lines[3], QStringLiteral("exact (analysis)\t50390\t5.04\t0.327\u20132.33\t97.9%\t0.6%\t60.9%\t64848\t"
+                                          "70955\t96.0%\t96.2%\t78.0%\t43.8%"));
+        // The newer intervals, every figure but the interval and the N for
+        // a chance: method, N, events, coverage, P(no event), chance, band.
+        const QStringList newer[] = {
+            {"mid-P exact", "43438", "4.34", "95.4%", "1.3%", "56.2%", "94.3%", "94.8%", "73.0%", "40.4%"},
+            {"Jeffreys", "41509", "4.15", "95.8%", "1.6%", "59.9%", "94.3%", "92.8%", "75.9%", "44.4%"},
+            {"Byar", "50495", "5.05", "97.9%", "0.6%", "60.7%", "96.0%", "96.2%", "77.9%", "43.6%"}};
+        for (int row = 0; row < 3; ++row) {
+            const QStringList fields = lines[4 + row].split(QLatin1Char('\t'));
+            QCOMPARE(fields.size(), kMethodsHeader.size());
+            QCOMPARE((QStringList{fields[0], fields[1], fields[2], fields[4], fields[5], fields[6], fields[9],
+                                  fields[10], fields[11], fields[12]}),
+                     newer[row]);
+        }
+        QVERIFY(lines[7].isEmpty());
     }
 
     void scenarioTableAsText()
@@ -92,11 +112,15 @@ private slots:
         const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines[0].split(QLatin1Char('\t')),
                  (QStringList{"\u00B1 error", "design effect", "normal N (person-days)", "score N (person-days)",
-                              "exact N (person-days)", "normal N for 80% chance", "score N for 80% chance",
-                              "exact N for 80% chance"}));
+                              "exact N (person-days)", "mid-P exact N (person-days)", "Jeffreys N (person-days)",
+                              "Byar N (person-days)", "normal N for 80% chance", "score N for 80% chance",
+                              "exact N for 80% chance", "mid-P exact N for 80% chance", "Jeffreys N for 80% chance",
+                              "Byar N for 80% chance"}));
         // Around ± 1 and design effect 1.0: errors 1 to 5, design effects 1.0, 1.5 and 2.0.
         QCOMPARE(lines.size(), 1 + 5 * 3);
-        QCOMPARE(lines[1], QStringLiteral("1\t1.0\t38416\t46373\t50390\t51857\t58671\t64848"));
+        QCOMPARE(
+            lines[1].split(QLatin1Char('\t')).mid(0, 11),
+            (QStringList{"1", "1.0", "38416", "46373", "50390", "43438", "41509", "50495", "51857", "58671", "64848"}));
         // The normal N is 1.96² × 10000 × D / e² = 38416 × 2D / (2e²)
         // rounded up, in whole numbers (4268.4 at ± 3 and 1.0 is 4269); the
         // window shows it rounded to nearest, 4268.
@@ -116,11 +140,13 @@ private slots:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QStringList>("header");
         QTest::addColumn<int>("rows");
-        QTest::newRow("methods") << int(Table::Methods) << "day" << kMethodsHeader << 3;
+        QTest::newRow("methods") << int(Table::Methods) << "day" << kMethodsHeader << 6;
         QTest::newRow("methods, a unit with a comma and a quote")
-            << int(Table::Methods) << "day, \"working\"" << QStringList{"method", "N (person-day, \"working\"s)"} << 3;
+            << int(Table::Methods) << "day, \"working\"" << QStringList{"method", "N (person-day, \"working\"s)"} << 6;
         QTest::newRow("scenarios") << int(Table::Scenarios) << "day"
                                    << QStringList{"\u00B1 error", "design effect", "normal N (person-days)"} << 15;
+        QTest::newRow("assumed rates") << int(Table::Rates) << "day"
+                                       << QStringList{"assumed rate (\u00D7 the rate)", "normal N (person-days)"} << 5;
     }
 
     void csvFiles()
@@ -146,8 +172,8 @@ private slots:
         if (Table(which) == Table::Methods) {
             // Every figure in full: the worked example to its last given digit.
             // The interval's limits in full, an en dash between them.
-            const QStringList normal{"normal",    "38416",    "3.8416", "0\u20132", "0.894007",
-                                     "0.0214592", "0.443552", "51857",  "61981"};
+            const QStringList normal{"normal", "38416", "3.8416",   "0\u20132", "0.894007", "0.0214592", "0.443552",
+                                     "51857",  "61981", "0.807099", "0.941255", "0.584550", "0.314139"};
             QCOMPARE(parsed[1][0], normal[0]);
             QCOMPARE(parsed[1][3], normal[3]);
             for (int column = 1; column < normal.size(); ++column)
@@ -161,6 +187,9 @@ private slots:
             QCOMPARE(limits.size(), 2);
             QVERIFY2(std::abs(limits[0].toDouble() - 0.326511353415284) < 1e-9, qPrintable(parsed[3][3]));
             QVERIFY2(std::abs(limits[1].toDouble() - 2.3264921098805984) < 1e-9, qPrintable(parsed[3][3]));
+        } else if (Table(which) == Table::Rates) {
+            // 0.5, 0.8, 1, 1.25, 2 times the rate: at 1 the plan itself.
+            QCOMPARE(parsed[3], (QStringList{"1", "38416", "46373", "50390", "43438", "41509", "50495"}));
         } else {
             QCOMPARE(parsed[1].mid(0, 3), (QStringList{"1", "1.0", "38416"}));
             QCOMPARE(parsed[6].mid(0, 3), (QStringList{"2", "2.0", "19208"}));

@@ -662,8 +662,12 @@ private slots:
                                                "many events are expected.",
                                                "N = 38416 person-days, in which 3.84 events are expected; the interval "
                                                "expected is 0 to 2.00 per 10000 per day.",
-                                               "probability 89.4%", "is 44.4%",
-                                               "51857 person-days give an 80% and 61981 person-days a 90% chance"}
+                                               "probability 89.4%",
+                                               "is 44.4%",
+                                               "51857 person-days give an 80% and 61981 person-days a 90% chance",
+                                               "If the true rate is 0.8 or 1.2 times the one assumed, the normal "
+                                               "interval covers it with probability 80.7% and 94.1%, and its chance of "
+                                               "meeting the precision is 58.5% and 31.4%."}
                                 << QStringList{"At the normal N only 3.84 events are expected, fewer than 10",
                                                "The normal interval covers the rate with probability 89.4% at the "
                                                "normal N, more than one point under its 95% level."}
@@ -681,10 +685,31 @@ private slots:
                                << QStringList{"exact (Garwood 1936) interval, which never covers less than its level.",
                                               "N = 50390 person-days, in which 5.04 events are expected; the interval "
                                               "expected is 0.327 to 2.33 per 10000 per day.",
-                                              "probability 97.9%", "is 60.9%",
-                                              "64848 person-days give an 80% and 70955 person-days a 90% chance"}
+                                              "probability 97.9%",
+                                              "is 60.9%",
+                                              "64848 person-days give an 80% and 70955 person-days a 90% chance",
+                                              "If the true rate is 0.8 or 1.2 times the one assumed, the exact "
+                                              "interval covers it with probability 96.0% and 96.2%, and its chance of "
+                                              "meeting the precision is 78.0% and 43.8%."}
                                << QStringList{"At the exact N only 5.04 events are expected, fewer than 10"}
                                << QStringList{"score interval (Brown", "46373", "38416", "covers the rate with"};
+        // Figures of the newer intervals: N and coverage as verified, the
+        // rest sums over the counts in SciPy.
+        QTest::newRow("mid-P exact")
+            << "mid-P exact" << 3
+            << QStringList{"mid-P exact interval (Berry & Armitage 1995)",
+                           "N = 43438 person-days, in which 4.34 events are expected;", "probability 95.4%", "is 56.2%",
+                           "If the true rate is 0.8 or 1.2 times the one assumed, the mid-P exact interval covers it "
+                           "with probability 94.3% and 94.8%, and its chance of meeting the precision is 73.0% and "
+                           "40.4%."}
+            << QStringList{} << QStringList{"Garwood 1936) interval", "50390", "38416", "46373"};
+        QTest::newRow("Byar") << "Byar" << 5
+                              << QStringList{"Byar approximation to the exact interval",
+                                             "N = 50495 person-days, in which 5.05 events are expected;",
+                                             "probability 97.9%", "is 60.7%",
+                                             "the Byar interval covers it with probability 96.0% and 96.2%, and its "
+                                             "chance of meeting the precision is 77.9% and 43.6%."}
+                              << QStringList{} << QStringList{"Garwood 1936) interval", "50390", "38416", "43438"};
     }
 
     void analysisChoice()
@@ -710,8 +735,11 @@ private slots:
 
         // The mark: on the chosen row alone, in its name and its font.
         const QAbstractItemModel *model = report()->model(Table::Methods);
-        for (int r = 0; r < 3; ++r) {
-            const QString method = QStringList{"normal", "score", "exact"}.at(r);
+        QCOMPARE(combo->count(), 6);
+        QCOMPARE(model->rowCount(), 6);
+        for (int r = 0; r < 6; ++r) {
+            const QString method = QStringList{"normal", "score", "exact", "mid-P exact", "Jeffreys", "Byar"}.at(r);
+            QCOMPARE(combo->itemText(r), method);
             QCOMPARE(h_->header(Table::Methods, r, Qt::Vertical),
                      r == row ? method + QStringLiteral(" (analysis)") : method);
             for (const QVariant &font : {model->headerData(r, Qt::Vertical, Qt::FontRole),

@@ -249,7 +249,9 @@ private slots:
         if (designEffectSteps > 0)
             header << "effective events";
         header << QStringLiteral("expected interval (%1)").arg(rate) << "P(no event)"
-               << "coverage";
+               << "coverage"
+               << "coverage at 0.8\u00D7"
+               << "coverage at 1.2\u00D7";
         QCOMPARE(headerLine(Table::Methods), header);
         const Expected e =
             expectedAt(events, denominator.toDouble(), 1 + 0.5 * designEffectSteps, level, personTime.toDouble());
@@ -294,7 +296,7 @@ private slots:
         // input marked at T and the normal error.
         const auto *plot = child<PlanPlot>("plot");
         QVERIFY(plot->logX() && plot->logY());
-        QCOMPARE(plot->series().size(), 3);
+        QCOMPARE(plot->series().size(), 6);
         QVERIFY(plot->xTitle().startsWith(QStringLiteral("person-time (person-days)")));
         if (designEffectSteps == 0) {
             QVERIFY(plot->marker());
@@ -336,7 +338,7 @@ private slots:
     void personsForTheMethodsN()
     {
         h_->setInputs(2, QStringLiteral("1000"), 1, 0, QStringLiteral("year"));
-        QCOMPARE(report()->model(Table::Methods)->columnCount(), 8);
+        QCOMPARE(report()->model(Table::Methods)->columnCount(), 12);
         typeFollowUp(QStringLiteral("5"), QStringLiteral("10"));
         QVERIFY(!child<QLabel>("followUpMessage")->isVisible());
 
@@ -344,7 +346,8 @@ private slots:
                  (QStringList{"method", "N (person-years)", "persons for N", "expected events",
                               "expected interval (per 1000 per year)", "coverage", "P(no event)",
                               "chance of meeting the precision", "N for 80% chance", "persons for 80% chance",
-                              "N for 90% chance", "persons for 90% chance"}));
+                              "N for 90% chance", "persons for 90% chance", "coverage at 0.8\u00D7",
+                              "coverage at 1.2\u00D7", "chance at 0.8\u00D7", "chance at 1.2\u00D7"}));
         // N by each method worked out here: the closed forms, and the exact
         // one by bisection on the Garwood half-width.
         const double z = 1.96, lambda = 0.002, h = 0.001;
@@ -388,21 +391,37 @@ private slots:
         QCOMPARE(child<QTextEdit>("paragraph")->toPlainText(), paragraph);
 
         // The scenario table: persons beside each method's N.
-        QCOMPARE(headerLine(Table::Scenarios),
-                 (QStringList{"\u00B1 error", "design effect", "normal N (person-years)", "normal persons",
-                              "score N (person-years)", "score persons", "exact N (person-years)", "exact persons",
-                              "normal N for 80% chance", "score N for 80% chance", "exact N for 80% chance"}));
+        QCOMPARE(headerLine(Table::Scenarios), (QStringList{"\u00B1 error",
+                                                            "design effect",
+                                                            "normal N (person-years)",
+                                                            "normal persons",
+                                                            "score N (person-years)",
+                                                            "score persons",
+                                                            "exact N (person-years)",
+                                                            "exact persons",
+                                                            "mid-P exact N (person-years)",
+                                                            "mid-P exact persons",
+                                                            "Jeffreys N (person-years)",
+                                                            "Jeffreys persons",
+                                                            "Byar N (person-years)",
+                                                            "Byar persons",
+                                                            "normal N for 80% chance",
+                                                            "score N for 80% chance",
+                                                            "exact N for 80% chance",
+                                                            "mid-P exact N for 80% chance",
+                                                            "Jeffreys N for 80% chance",
+                                                            "Byar N for 80% chance"}));
         const QAbstractItemModel *scenarios = report()->model(Table::Scenarios);
         for (int row = 0; row < scenarios->rowCount(); ++row)
-            for (int m = 0; m < 3; ++m)
+            for (int m = 0; m < 6; ++m)
                 QCOMPARE(h_->raw(Table::Scenarios, row, 2 * m + 1).toLongLong(),
                          personsFor(h_->raw(Table::Scenarios, row, 2 * m).toLongLong(), 50, 10));
 
         // Cleared, the persons go and the table is as before.
         typeFollowUp(QString(), QString());
-        QCOMPARE(report()->model(Table::Methods)->columnCount(), 8);
+        QCOMPARE(report()->model(Table::Methods)->columnCount(), 12);
         QVERIFY(!report()->paragraph().contains(QStringLiteral("persons")));
-        QCOMPARE(report()->model(Table::Scenarios)->columnCount(), 6);
+        QCOMPARE(report()->model(Table::Scenarios)->columnCount(), 12);
     }
 
     // In the person-time mode: persons for the person-time, beside it.
@@ -411,11 +430,12 @@ private slots:
         h_->setInputs(2, QStringLiteral("1000"), 1, 0, QStringLiteral("year"));
         choosePersonTime(QStringLiteral("7683"));
         typeFollowUp(QStringLiteral("5"), QStringLiteral("10"));
-        QCOMPARE(headerLine(Table::Methods),
-                 (QStringList{"method", "person-time (person-years)", "persons to enrol",
-                              "\u00B1 error (per 1000 per year)", "relative error", "expected events",
-                              "expected interval (per 1000 per year)", "P(no event)", "coverage"}));
-        for (int m = 0; m < 3; ++m)
+        QCOMPARE(
+            headerLine(Table::Methods),
+            (QStringList{"method", "person-time (person-years)", "persons to enrol", "\u00B1 error (per 1000 per year)",
+                         "relative error", "expected events", "expected interval (per 1000 per year)", "P(no event)",
+                         "coverage", "coverage at 0.8\u00D7", "coverage at 1.2\u00D7"}));
+        for (int m = 0; m < 6; ++m)
             QCOMPARE(h_->raw(Table::Methods, m, 1).toLongLong(), personsFor(7683, 50, 10));
         QCOMPARE(h_->cell(Table::Methods, 0, 1), QStringLiteral("1708"));
         QVERIFY2(report()->paragraph().contains(QStringLiteral(
@@ -586,10 +606,11 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QStringList> rows = reporttest::parseCsv(QString::fromUtf8(file.readAll().mid(3)));
-        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.size(), 7);
         QCOMPARE(rows[0], (QStringList{"method", "person-time (person-days)", "persons to enrol",
                                        "\u00B1 error (per 10000 per day)", "relative error", "expected events",
-                                       "expected interval (per 10000 per day)", "P(no event)", "coverage"}));
+                                       "expected interval (per 10000 per day)", "P(no event)", "coverage",
+                                       "coverage at 0.8\u00D7", "coverage at 1.2\u00D7"}));
         QCOMPARE(rows[1].mid(0, 4), (QStringList{"normal", "38416", QString::number(personsFor(38416, 50, 10)), "1"}));
         const Expected e = expectedAt(1, 10000, 1, 95, 38416);
         for (int m = 0; m < 3; ++m)
@@ -597,10 +618,12 @@ private slots:
 
         report()->copyTable(Table::Scenarios);
         const QString copied = QGuiApplication::clipboard()->text();
-        QVERIFY(
-            copied.startsWith(QStringLiteral("person-time (person-days)\tdesign effect\tpersons\tnormal \u00B1 error "
-                                             "(per 10000 per day)\tscore \u00B1 error (per 10000 per day)\texact "
-                                             "\u00B1 error (per 10000 per day)\n")));
+        QVERIFY(copied.startsWith(
+            QStringLiteral("person-time (person-days)\tdesign effect\tpersons\tnormal \u00B1 error "
+                           "(per 10000 per day)\tscore \u00B1 error (per 10000 per day)\texact "
+                           "\u00B1 error (per 10000 per day)\tmid-P exact \u00B1 error (per 10000 per day)\tJeffreys "
+                           "\u00B1 error (per 10000 per day)\tByar \u00B1 error (per 10000 per "
+                           "day)\n")));
         QVERIFY(copied.contains(QStringLiteral("\n38416\t1.0\t%1\t1.000\t").arg(personsFor(38416, 50, 10))));
         report()->copyParagraph();
         QCOMPARE(QGuiApplication::clipboard()->text(), report()->paragraph());
@@ -624,8 +647,8 @@ private slots:
         choosePersonTime(QString());
         QVERIFY(QTest::qWaitForWindowActive(report()));
         child<QLabel>("inputsLine")->setFocus();
-        const QStringList order{"modePersonTimeRadio", "personTimeEdit", "levelCombo",  "analysisCombo",
-                                "followUpEdit",        "lossEdit",       "methodsTable"};
+        const QStringList order{"modePersonTimeRadio", "personTimeEdit", "levelCombo",   "analysisCombo",
+                                "followUpEdit",        "lossEdit",       "rateBandEdit", "methodsTable"};
         for (const QString &name : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), name);

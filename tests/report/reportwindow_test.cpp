@@ -178,6 +178,7 @@ private slots:
                                 "analysisCombo",
                                 "followUpEdit",
                                 "lossEdit",
+                                "rateBandEdit",
                                 "methodsTable",
                                 "copyMethodsButton",
                                 "saveMethodsButton",
@@ -191,6 +192,10 @@ private slots:
                                 "plot",
                                 "savePngButton",
                                 "savePdfButton",
+                                "ratesEdit",
+                                "rateTable",
+                                "copyRatesButton",
+                                "saveRatesButton",
                                 "paragraph",
                                 "copyParagraphButton",
                                 "closeButton",
@@ -214,6 +219,9 @@ private slots:
         QTest::newRow("design effects") << QChar('d') << "designEffectsEdit";
         QTest::newRow("scenarios") << QChar('r') << "scenarioTable";
         QTest::newRow("paragraph") << QChar('h') << "paragraph";
+        QTest::newRow("relative error") << QChar('x') << "modeRelativeRadio";
+        QTest::newRow("rate band") << QChar('k') << "rateBandEdit";
+        QTest::newRow("assumed rates") << QChar('j') << "ratesEdit";
     }
 
     void mnemonics()
@@ -262,8 +270,9 @@ private slots:
             int columns;
             QString rowHeader;
             QString columnHeader;
-        } tables[] = {{"methodsTable", 3, 8, "normal", "N (person-days)"},
-                      {"scenarioTable", 15, 6, "\u00B1 1, design effect 1.0", "normal N (person-days)"}};
+        } tables[] = {{"methodsTable", 6, 12, "normal", "N (person-days)"},
+                      {"scenarioTable", 15, 12, "\u00B1 1, design effect 1.0", "normal N (person-days)"},
+                      {"rateTable", 5, 6, "0.5\u00D7 the rate", "normal N (person-days)"}};
         for (const auto &t : tables) {
             auto *view = report->findChild<QTableView *>(QString::fromLatin1(t.name));
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);

@@ -1,0 +1,193 @@
+#include "calc/numerics.h"
+
+#include <boost/version.hpp>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace calc::detail {
+
+std::optional<DesignEffectValue> readDesignEffect(std::string_view text)
+{
+    std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    if (whole.empty() || (point != std::string_view::npos && fraction.empty()))
+        return std::nullopt;
+    const auto allDigits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!allDigits(whole) || !allDigits(fraction))
+        return std::nullopt;
+    while (whole.size() > 1 && whole.front() == '0')
+        whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    // 1 digit before the point and at most 18 after keep the scaled value in
+    // 64 bits.
+    if (whole.size() > 1 || fraction.size() > 18)
+        return std::nullopt;
+    DesignEffectValue d;
+    d.numerator = static_cast<std::uint64_t>(whole.front() - '0');
+    d.denominator = 1;
+    for (char c : fraction) {
+        d.numerator = d.numerator * 10 + static_cast<std::uint64_t>(c - '0');
+        d.denominator *= 10;
+    }
+    // 1.0 <= value <= 9.5
+    if (d.numerator < d.denominator || d.numerator * 2 > d.denominator * 19)
+        return std::nullopt;
+    d.value = static_cast<double>(d.numerator) / static_cast<double>(d.denominator);
+    return d;
+}
+
+std::optional<ExactDecimal> readDecimal(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    const auto allDigits = [](std::string_view s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!allDigits(whole) || (point != std::string_view::npos && !allDigits(fraction)))
+        return std::nullopt;
+    whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    if (whole.size() > 18 || fraction.size() > 18)
+        return std::nullopt;
+    ExactDecimal d{0, 1};
+    for (const char c : whole)
+        d.numerator = d.numerator * 10 + (c - '0');
+    for (const char c : fraction) {
+        d.numerator = d.numerator * 10 + (c - '0');
+        d.denominator *= 10;
+    }
+    return d;
+}
+
+const Precise &preciseZ(int level)
+{
+    // The probabilities as exact fractions: the double nearest 0.95 is below
+    // it, and its quantile two ulps below the true z.
+    static const Precise z90 = boost::math::quantile(boost::math::normal_distribution<Precise>(), Precise(95) / 100);
+    static const Precise z95 = Precise(196) / 100;
+    static const Precise z99 = boost::math::quantile(boost::math::normal_distribution<Precise>(), Precise(995) / 1000);
+    return level == 90 ? z90 : level == 99 ? z99 : z95;
+}
+
+// α/2 in Precise.
+Precise preciseTail(int level)
+{
+    return Precise(level == 90 ? 5 : level == 95 ? 25 : 5) / (level == 95 ? 1000 : level == 90 ? 100 : 1000);
+}
+
+double alphaOf(int level)
+{
+    return level == 90 ? 0.10 : level == 95 ? 0.05 : 0.01;
+}
+
+void checkLevel(int level)
+{
+    if (level != 90 && level != 95 && level != 99)
+        throw std::invalid_argument("level: " + std::to_string(level) + " is not 90, 95 or 99");
+}
+
+namespace {
+
+#if BOOST_VERSION < 107600
+template <int Bits>
+using TemmeTag = boost::integral_constant<int, Bits>;
+#else
+template <int Bits>
+using TemmeTag = std::integral_constant<int, Bits>;
+#endif
+
+// Past x = 1000 with a < x Boost sums an asymptotic series that near x ≈ a
+// needs some √x terms: slow at the largest counts (milliseconds in Precise)
+// and, in double, a few hundred ulps off. Temme's uniform expansion, Boost's
+// own, is fast and accurate there; it holds where Boost itself uses it,
+// σ²·a < 20 with σ = (x − a)/a, which covers every quantile taken here.
+template <class T>
+bool inTemmeZone(const T &a, const T &x)
+{
+    const T sigma = (x - a) / a;
+    return x > 1000 && a > 200 && x > a && sigma * sigma * a < 20;
+}
+
+} // namespace
+
+// Q(a, x), the upper regularised incomplete gamma function.
+double upperGamma(double a, double x)
+{
+    if (a == 0)
+        return 0.0;
+    if (inTemmeZone(a, x))
+        return boost::math::detail::igamma_temme_large(a, x, Policy(), static_cast<const TemmeTag<53> *>(nullptr));
+    return boost::math::gamma_q(a, x, Policy());
+}
+
+double lowerGamma(double a, double x)
+{
+    if (a == 0)
+        return 1.0;
+    if (inTemmeZone(a, x))
+        return 1 - upperGamma(a, x);
+    return boost::math::gamma_p(a, x, Policy());
+}
+
+// The gamma quantile at a lower-tail probability p, or at an upper-tail one
+// when `upper`. Boost's inversion evaluates the slow series above; for large
+// shapes Newton's method on the functions above, from the Wilson–Hilferty
+// approximation (good to about 1e-5 there), reaches full precision in three
+// steps.
+double gammaQuantile(double a, double p, bool upper)
+{
+    if (a <= 200)
+        return upper ? boost::math::gamma_q_inv(a, p, Policy()) : boost::math::gamma_p_inv(a, p, Policy());
+    const double z = boost::math::quantile(boost::math::normal_distribution<double, Policy>(), upper ? 1 - p : p);
+    const double c = 1 / (9 * a);
+    const double start = a * std::pow(1 - c + z * std::sqrt(c), 3);
+    const auto f = [&](double x) {
+        const double density = boost::math::gamma_p_derivative(a, x, Policy());
+        return upper ? std::make_pair(upperGamma(a, x) - p, -density) : std::make_pair(lowerGamma(a, x) - p, density);
+    };
+    std::uintmax_t iterations = 50;
+    return boost::math::tools::newton_raphson_iterate(f, start, start * 0.99, start * 1.01,
+                                                      std::numeric_limits<double>::digits - 2, iterations);
+}
+
+// Q(a, x) in Precise; Temme's expansion for up to 113 bits.
+Precise upperGamma(const Precise &a, const Precise &x)
+{
+    if (inTemmeZone(a, x))
+        return boost::math::detail::igamma_temme_large(a, x, boost::math::policies::policy<>(),
+                                                       static_cast<const TemmeTag<113> *>(nullptr));
+    return boost::math::gamma_q(a, x);
+}
+
+// The quantile in Precise. Boost's own inversion at this precision is slow
+// at large shapes; one Newton step on the incomplete gamma
+// function from the double quantile squares its relative error (1e-13 at
+// worst) to far below Precise's own. `tail` is p for the lower tail and 1 − p
+// for the upper one, so that neither loses digits.
+Precise gammaQuantile(const Precise &a, const Precise &tail, bool upper)
+{
+    const double start = gammaQuantile(static_cast<double>(a), static_cast<double>(tail), upper);
+    if (start == 0)
+        return Precise(0);
+    const Precise x = start;
+    const Precise miss = upper ? Precise(tail - upperGamma(a, x)) : Precise(boost::math::gamma_p(a, x) - tail);
+    return x - miss / boost::math::gamma_p_derivative(a, x);
+}
+
+// P(K <= k) for K ~ Poisson(mu); 0 for k < 0.
+double poissonCdf(std::int64_t k, double mu)
+{
+    if (k < 0)
+        return 0.0;
+    return upperGamma(static_cast<double>(k) + 1.0, mu);
+}
+
+} // namespace calc::detail
