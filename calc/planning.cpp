@@ -189,8 +189,10 @@ std::vector<std::string> notesFor(const PlanInputs &in, double expected, double 
     const std::string method(methodName(in.analysis));
     if (effective < 10)
         notes.push_back("At " + where + " only " + eventsWords(expected, effective, in.designEffect)
-                        + " are expected, fewer than 10: a rate from so few events is imprecise, and the normal "
-                          "approximation to its count does not hold.");
+                        + " are expected, fewer than 10: a rate from so few events is imprecise"
+                        + (in.analysis == Method::Normal ? ", and the normal approximation behind its interval does "
+                                                           "not hold."
+                                                         : "."));
     if (coverage < in.level / 100.0 - 0.01)
         notes.push_back("The " + method + " interval covers the rate with probability "
                         + percentWithOneDecimal(coverage) + " at " + where + ", more than one point under its "

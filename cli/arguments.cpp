@@ -29,6 +29,7 @@ enum class Id {
     Analysis,
     Methods,
     RateBand,
+    Target,
     Format,
     Help,
     Version
@@ -40,7 +41,7 @@ struct Option {
     std::string_view accepts; // empty for the options that take no value
 };
 
-constexpr std::array<Option, 16> kOptions{{
+constexpr std::array<Option, 17> kOptions{{
     {Id::Events, "--events", "whole numbers from 1 to 1000, separated by commas"},
     {Id::Denominator, "--denominator", "whole numbers from 1 to 2147483647, digits only, separated by commas"},
     {Id::Unit, "--unit", "day, week, month or year"},
@@ -57,7 +58,8 @@ constexpr std::array<Option, 16> kOptions{{
     {Id::Analysis, "--analysis", "normal, score, exact, midp, jeffreys or byar"},
     {Id::Methods, "--methods", "normal, score, exact, midp, jeffreys and byar, separated by commas"},
     {Id::RateBand, "--rate-band", "two factors of the assumed rate above 0 up to 10, such as 0.8,1.2"},
-    {Id::Format, "--format", "text, csv or json"},
+    {Id::Target, "--target", "n, 80 or 90"},
+    {Id::Format, "--format", "text, csv, json, paragraph or html"},
     {Id::Help, "--help", ""},
     {Id::Version, "--version", ""},
 }};
@@ -324,9 +326,14 @@ void apply(Request &request, const Option &option, std::string_view value)
     case Id::Analysis: request.analysis = method(option, value); break;
     case Id::Methods: request.methods = methods(option, value); break;
     case Id::RateBand: request.rateBand = rateBand(option, value); break;
+    case Id::Target:
+        request.target = std::array{text::Target::PlanningN, text::Target::Chance80, text::Target::Chance90}[choice(
+            option, value, std::array<std::string_view, 3>{"n", "80", "90"}, "is not a target")];
+        break;
     case Id::Format:
-        request.format = std::array{Format::Text, Format::Csv, Format::Json}[choice(
-            option, value, std::array<std::string_view, 3>{"text", "csv", "json"}, "is not a format")];
+        request.format = std::array{Format::Text, Format::Csv, Format::Json, Format::Paragraph, Format::Html}[choice(
+            option, value, std::array<std::string_view, 5>{"text", "csv", "json", "paragraph", "html"},
+            "is not a format")];
         break;
     case Id::Help: request.help = true; break;
     case Id::Version: request.version = true; break;
@@ -440,6 +447,13 @@ Request readArguments(std::span<const std::string> words)
                                                                      : "--person-time")
                             + ", --design-effect: their lists combine to more than " + std::to_string(kMaxPlans)
                             + " plans; give shorter lists");
+    if (request.format == Format::Html && plans > 1)
+        throw ArgumentError("--format html: the document is for one plan; give one value to --events, "
+                            "--denominator, "
+                            + std::string(given(Id::Error)           ? "--error"
+                                          : given(Id::RelativeError) ? "--relative-error"
+                                                                     : "--person-time")
+                            + " and --design-effect");
     return request;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc/planning.h"
+#include "text/paragraph.h"
 
 #include <array>
 #include <cstddef>
@@ -15,7 +16,7 @@
 
 namespace cli {
 
-enum class Format { Text, Csv, Json };
+enum class Format { Text, Csv, Json, Paragraph, Html };
 
 struct Request {
     std::vector<std::int32_t> events;
@@ -35,6 +36,8 @@ struct Request {
     calc::Method analysis = calc::Method::Exact;
     std::vector<calc::Method> methods{calc::kMethods.begin(), calc::kMethods.end()};
     std::array<std::string, 2> rateBand{"0.8", "1.2"};
+    // The person-time the paragraph and the document commit to.
+    text::Target target = text::Target::Chance80;
     Format format = Format::Text;
     bool help = false;
     bool version = false;

@@ -6,6 +6,8 @@
 #include "cli/usage.h"
 
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -31,6 +33,17 @@ std::string errorLine(std::string_view reason)
     std::replace_if(
         line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return line + '\n';
+}
+
+// The local date, "2026-12-18", for the document's header.
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::array<char, 16> buffer{};
+    const std::tm *local = std::localtime(&now);
+    if (!local || std::strftime(buffer.data(), buffer.size(), "%Y-%m-%d", local) == 0)
+        return {};
+    return buffer.data();
 }
 
 } // namespace
@@ -73,8 +86,9 @@ int run(std::span<const std::string> words, std::string &out, std::string &err)
         err = errorLine(std::string("cannot plan: ") + e.what());
         return 1;
     }
-    out = request.personTimes.empty() ? report(plans, request.unit, request.format)
-                                      : report(personTimePlans, request.unit, request.format);
+    const std::string date = request.format == Format::Html ? today() : std::string();
+    out = request.personTimes.empty() ? report(plans, request.unit, request.format, request.target, date)
+                                      : report(personTimePlans, request.unit, request.format, date);
     return 0;
 }
 

@@ -53,8 +53,15 @@ With --follow-up: the persons to enrol as well.
   --rate-band A,B             the true rate as A and B times the one assumed,
                               above 0 up to 10 (default 0.8,1.2): the coverage
                               and the chance of meeting the precision there
-  --format text|csv|json      a table per plan, or one CSV line per plan and
-                              method, or JSON (default text)
+  --format FORMAT             text: a table per plan; csv: one line per plan
+                              and method; json; paragraph: a methods
+                              paragraph for a protocol, per plan; html: the
+                              whole report for one plan as a standalone HTML
+                              document (default text)
+  --target n|80|90            the person-time the paragraph and the document
+                              plan for: the analysis interval's N, or its N
+                              for an 80% or a 90% chance of meeting the
+                              precision (default 80)
   --help                      this text
   --version                   the program's name and version
 
@@ -70,6 +77,8 @@ Examples:
   vornaquist-cli --events 5 --denominator 1000 --relative-error 20 \
       --rate-band 0.8,1.2
   vornaquist-cli --events 1 --denominator 10000 --person-time 38416,100000
+  vornaquist-cli --events 5 --denominator 1000 --error 2 --design-effect 2.0 \
+      --unit year --follow-up 1 --loss 0.1 --format html > plan.html
   vornaquist-cli --events 2 --denominator 1000 --unit year --error 1 \
       --follow-up 5 --loss 0.1
 

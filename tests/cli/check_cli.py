@@ -51,7 +51,7 @@ CSV_HEADER = ["events", "denominator", "unit", "error", "relative_error_percent"
               "n_assurance_90", "coverage_band_low", "coverage_band_high", "width_probability_band_low",
               "width_probability_band_high"]
 OPTIONS = ["--events", "--denominator", "--unit", "--error", "--relative-error", "--person-time", "--design-effect",
-           "--follow-up", "--loss", "--level", "--analysis", "--methods", "--rate-band", "--format", "--help",
+           "--follow-up", "--loss", "--level", "--analysis", "--methods", "--rate-band", "--target", "--format", "--help",
            "--version"]
 PERSON_TIME_PLAN_KEYS = ["events", "denominator", "unit", "person_time", "design_effect", "level", "analysis",
                          "rate_band", "unit_caption", "methods", "notes"]
