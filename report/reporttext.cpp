@@ -2,6 +2,10 @@
 
 #include "calc/samplesize.h"
 
+#include "text/format.h"
+#include "text/paragraph.h"
+#include "text/words.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -47,64 +51,10 @@ QString joinedReasons(const QStringList &reasons)
     return reasons.mid(0, reasons.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + reasons.last();
 }
 
-// The interval by name and, in one clause, why a protocol would name it.
-QString methodDescription(calc::Method method)
-{
-    switch (method) {
-    case calc::Method::Normal:
-        return QStringLiteral("normal-approximation (Wald) interval, the familiar one, adequate when many events "
-                              "are expected");
-    case calc::Method::Score:
-        return QStringLiteral("score interval (Brown, Cai & DasGupta 2003), which keeps close to its level with a "
-                              "shorter interval than the exact one");
-    case calc::Method::Exact:
-        return QStringLiteral("exact (Garwood 1936) interval, which never covers less than its level");
-    case calc::Method::MidP:
-        return QStringLiteral("mid-P exact interval (Berry & Armitage 1995), which counts half the chance of the "
-                              "observed count and so keeps closer to its level than the exact one");
-    case calc::Method::Jeffreys:
-        return QStringLiteral("Jeffreys interval (Brown, Cai & DasGupta 2003), which keeps close to its level on "
-                              "average, even with few events");
-    case calc::Method::Byar:
-        return QStringLiteral("Byar approximation to the exact interval (Breslow & Day 1987), which stays close to "
-                              "the exact limits without their special functions");
-    }
-    return {};
-}
-
 // A factor as typed, a band's or an error's value without trailing zeros.
 QString shortNumber(double value)
 {
     return QString::number(value, 'g', 6);
-}
-
-// "If the true rate is 0.8 or 1.2 times the one assumed, the exact interval
-// covers it with probability 96.0% and 96.2%".
-QString bandClause(const calc::PlanInputs &inputs, calc::Method method, const std::array<double, 2> &coverage)
-{
-    return QStringLiteral("If the true rate is %1 or %2 times the one assumed, the %3 interval covers it with "
-                          "probability %4 and %5")
-        .arg(fromStd(inputs.rateBand[0]), fromStd(inputs.rateBand[1]), methodLabel(method), percent(coverage[0]),
-             percent(coverage[1]));
-}
-
-// "5.04 events are expected", or at a design effect above 1.0
-// "47.9 events are expected, 5.04 effective events at design effect 9.5".
-QString eventsExpected(double expected, double effective, const QString &designEffect)
-{
-    QString text = QStringLiteral("%1 events are expected").arg(events(expected));
-    if (calc::planningDesignEffect(designEffect.toStdString()) > 1.0)
-        text += QStringLiteral(", %1 effective events at design effect %2").arg(events(effective), designEffect);
-    return text;
-}
-
-// A limit of the interval expected: as events are written, and a tiny
-// exact lower limit (1.43e-05 at 1 per 1000 ± 7) not as a row of zeros.
-QString limit(double value)
-{
-    if (value > 0 && value < 0.001)
-        return QString::number(value, 'g', 3);
-    return events(value);
 }
 
 QString unitPlural(const QString &unitText)
@@ -112,93 +62,36 @@ QString unitPlural(const QString &unitText)
     return unitText + QLatin1Char('s');
 }
 
-QString references()
-{
-    return QStringLiteral(
-        "References: Garwood F. Fiducial limits for the Poisson distribution. Biometrika 1936;28:437\u2013442. "
-        "Brown LD, Cai TT, DasGupta A. Interval estimation in exponential families. Statistica Sinica "
-        "2003;13:19\u201349. Berry G, Armitage P. Mid-P confidence intervals: a brief review. The "
-        "Statistician 1995;44:417\u2013423. Breslow NE, Day NE. Statistical methods in cancer research, volume "
-        "II. Lyon: IARC; 1987. Barker L. A comparison of nine confidence intervals for a Poisson parameter when "
-        "the expected number of events is \u2264 5. The American Statistician 2002;56:85\u201389.");
-}
-
-// F·(1 − L) as a short decimal: 4.5 for 5 and 0.1.
-QString contribution(const calc::FollowUp &followUp)
-{
-    const double value = calc::planningFollowUp(followUp.followUp) * (1 - calc::planningLoss(followUp.loss));
-    return QString::number(value, 'g', 12);
-}
-
-// Why each person enrolled counts as less than their follow-up, in words.
-QString followUpClause(const calc::FollowUp &followUp, const QString &unitText)
-{
-    const QString unit = fromStd(calc::unitCaption(unitText.toStdString()));
-    const QString loss = lossPercent(followUp);
-    const QString lost = calc::planningLoss(followUp.loss) == 0 ? QStringLiteral("no loss to follow-up")
-                                                                : QStringLiteral("%1% lost to follow-up").arg(loss);
-    const QString each =
-        calc::planningLoss(followUp.loss) == 0
-            ? QStringLiteral("each person enrolled contributes %1 %2").arg(contribution(followUp), unit)
-            : QStringLiteral("each person enrolled contributes %1 \u00D7 (1 \u2212 %2%) = %3 %4 "
-                             "on average")
-                  .arg(fromStd(followUp.followUp), loss, contribution(followUp), unit);
-    return QStringLiteral("With a mean follow-up of %1 %2 per person and %3, %4")
-        .arg(fromStd(followUp.followUp), unitPlural(unitText), lost, each);
-}
-
 } // namespace
 
 QString personTime(std::int64_t n)
 {
-    return QString::number(n);
+    return fromStd(text::personTime(n));
 }
 
 QString percent(double p)
 {
-    const QString shown = QString::number(p * 100, 'f', 1);
-    if (p > 0 && shown == u"0.0")
-        return QStringLiteral("< 0.1%");
-    if (p < 1 && shown == u"100.0")
-        return QStringLiteral("> 99.9%");
-    return shown + QLatin1Char('%');
+    return fromStd(text::percent(p));
 }
 
 QString events(double value)
 {
-    if (!(value > 0))
-        return QStringLiteral("0");
-    if (value >= 99.95)
-        return QString::number(std::llround(value));
-    // Rounded to three significant digits first, so 9.996 gives "10.0".
-    const double rounded = QString::number(value, 'g', 3).toDouble();
-    const int decimals = std::max(0, 2 - int(std::floor(std::log10(rounded))));
-    return QString::number(rounded, 'f', decimals);
+    return fromStd(text::events(value));
 }
 
 QString error(double value)
 {
-    if (!(value > 0) || !std::isfinite(value))
-        return QString::number(value);
-    if (value >= 999.95)
-        return QString::number(std::llround(value));
-    // Rounded to four significant digits first, so 9.9996 gives "10.00".
-    const double rounded = QString::number(value, 'g', 4).toDouble();
-    const int decimals = std::max(0, 3 - int(std::floor(std::log10(rounded))));
-    return QString::number(rounded, 'f', decimals);
+    return fromStd(text::error(value));
 }
 
 QString interval(double lower, double upper)
 {
-    return limit(lower) + QChar(0x2013) + limit(upper);
+    return fromStd(text::interval(lower, upper));
 }
 
 QString relativeError(double value)
 {
-    const QString shown = QString::number(value * 100, 'f', 1);
-    if (value > 0 && shown == u"0.0")
-        return QStringLiteral("< 0.1%");
-    return shown + QLatin1Char('%');
+    return fromStd(text::relativeError(value));
 }
 
 QString rateCaption(const ReportInputs &inputs)
@@ -305,20 +198,12 @@ QString lossPercent(const calc::FollowUp &followUp)
 
 QString methodLabel(calc::Method method)
 {
-    switch (method) {
-    case calc::Method::Normal: return QStringLiteral("normal");
-    case calc::Method::Score: return QStringLiteral("score");
-    case calc::Method::Exact: return QStringLiteral("exact");
-    case calc::Method::MidP: return QStringLiteral("mid-P exact");
-    case calc::Method::Jeffreys: return QStringLiteral("Jeffreys");
-    case calc::Method::Byar: return QStringLiteral("Byar");
-    }
-    return QString::fromUtf8(calc::methodName(method).data(), qsizetype(calc::methodName(method).size()));
+    return fromStd(text::methodLabel(method));
 }
 
 QString methodRowLabel(calc::Method method, calc::Method analysis)
 {
-    return method == analysis ? QStringLiteral("%1 (analysis)").arg(methodLabel(method)) : methodLabel(method);
+    return fromStd(text::methodColumnLabel(method, analysis));
 }
 
 std::int32_t denominatorValue(const QString &text)
@@ -465,94 +350,19 @@ RateBandReading readRateBand(const QString &text)
     return reading;
 }
 
-QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs)
+QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs, text::Target target)
 {
-    const QString unit = fromStd(calc::unitCaption(inputs.unitText.toStdString()));
-    const QString level = QString::number(plan.inputs.level);
-    const QString error = halfWidth(plan.inputs, inputs);
-    const calc::MethodPlan &used = calc::analysisPlan(plan);
-    const calc::Delivery &d = used.delivery;
-
-    QStringList sentences;
-    sentences << QStringLiteral("The study is planned to estimate an event rate expected to be %1 with a %2% "
-                                "confidence interval of half-width %3, allowing for a design effect of %4.")
-                     .arg(rate(inputs, inputs.events), level, error, inputs.designEffectText);
-    sentences << QStringLiteral("The analysis will use the %1.").arg(methodDescription(used.method));
-    sentences << QStringLiteral("It needs N = %1 %2, in which %3; the interval expected is %4 to %5 %6.")
-                     .arg(personTime(used.n), unit,
-                          eventsExpected(d.expectedEvents, d.effectiveEvents, inputs.designEffectText),
-                          limit(d.expectedLower), limit(d.expectedUpper), rateCaption(inputs));
-    sentences << QStringLiteral("A study of that size computes an interval that contains the true rate with "
-                                "probability %1; its chance of meeting the precision, an interval no wider than "
-                                "%2, is %3, and %4 %5 give an 80% and %6 %5 a 90% chance.")
-                     .arg(percent(d.coverage), error, percent(d.assurance), personTime(used.nAssurance80), unit,
-                          personTime(used.nAssurance90));
-    sentences << bandClause(plan.inputs, used.method, d.coverageBand)
-                     + QStringLiteral(", and its chance of meeting the precision is %1 and %2.")
-                           .arg(percent(d.assuranceBand[0]), percent(d.assuranceBand[1]));
-    if (plan.followUp && used.persons)
-        sentences << followUpClause(*plan.followUp, inputs.unitText)
-                         + QStringLiteral(", so %1 persons are to be enrolled for N = %2 %3 (%2 / %4, rounded up), "
-                                          "%5 for an 80% and %6 for a 90% chance.")
-                               .arg(personTime(used.persons->n), personTime(used.n), unit, contribution(*plan.followUp),
-                                    personTime(used.persons->assurance80), personTime(used.persons->assurance90));
-    for (const std::string &note : plan.notes)
-        sentences << fromStd(note);
-    sentences << references();
-    return sentences.join(QLatin1Char(' '));
+    return fromStd(text::plainText(text::methodsParagraph(plan, inputs.unitText.toStdString(), target))).trimmed();
 }
 
 QString methodsParagraph(const calc::PersonTimePlan &plan, const ReportInputs &inputs)
 {
-    const QString unit = fromStd(calc::unitCaption(inputs.unitText.toStdString()));
-    const QString level = QString::number(plan.inputs.level);
-    const QString t = personTime(plan.personTime);
-    const auto find = [&plan](calc::Method method) {
-        return std::find_if(plan.methods.begin(), plan.methods.end(),
-                            [method](const calc::MethodPrecision &m) { return m.method == method; });
-    };
-    const calc::MethodPrecision &used = *find(plan.inputs.analysis);
-    const auto normal = find(calc::Method::Normal);
-    const auto errorText = [&](double e) {
-        return QStringLiteral("%1 %2 %3").arg(kPlusMinus, error(e), rateCaption(inputs));
-    };
-
-    QStringList sentences;
-    sentences << QStringLiteral("The study will observe %1 %2 to estimate an event rate expected to be %3, "
-                                "allowing for a design effect of %4.")
-                     .arg(t, unit, rate(inputs, inputs.events), inputs.designEffectText);
-    sentences << QStringLiteral("The analysis will use the %1.").arg(methodDescription(used.method));
-    sentences << QStringLiteral("Its %1% confidence interval will have a half-width of %2, a relative error of %3 "
-                                "of the rate; %4, and the interval expected is %5 to %6 %7.")
-                     .arg(level, errorText(used.error), relativeError(used.relativeError),
-                          eventsExpected(used.expectedEvents, used.effectiveEvents, inputs.designEffectText),
-                          limit(used.expectedLower), limit(used.expectedUpper), rateCaption(inputs));
-    sentences << QStringLiteral("It contains the true rate with probability %1, and the chance that the study sees "
-                                "no event at all is %2.")
-                     .arg(percent(used.coverage), percent(used.pZero));
-    sentences << bandClause(plan.inputs, used.method, used.coverageBand) + QLatin1Char('.');
-    if (used.method != calc::Method::Normal && normal != plan.methods.end())
-        sentences << QStringLiteral("The normal approximation would give %1.").arg(errorText(normal->error));
-    if (plan.followUp && plan.persons)
-        sentences << followUpClause(*plan.followUp, inputs.unitText)
-                         + QStringLiteral(", so %1 persons are to be enrolled to observe %2 %3 (%2 / %4, rounded up).")
-                               .arg(personTime(*plan.persons), t, unit, contribution(*plan.followUp));
-    for (const std::string &note : plan.notes)
-        sentences << fromStd(note);
-    sentences << references();
-    return sentences.join(QLatin1Char(' '));
+    return fromStd(text::plainText(text::methodsParagraph(plan, inputs.unitText.toStdString()))).trimmed();
 }
 
 QString calculatorNNote(const calc::Plan &plan, const ReportInputs &inputs)
 {
-    const calc::MethodPlan *normal = calc::methodPlan(plan, calc::Method::Normal);
-    if (!normal || plan.calculatorN == normal->n)
-        return {};
-    const std::int64_t n = normal->n;
-    const QString unit = fromStd(calc::unitCaption(inputs.unitText.toStdString()));
-    return QStringLiteral("The calculator shows %1 %2: it rounds the normal N to the nearest whole number, where a "
-                          "plan rounds up, to %3.")
-        .arg(personTime(plan.calculatorN), unit, personTime(n));
+    return fromStd(text::calculatorNNote(plan, inputs.unitText.toStdString()));
 }
 
 } // namespace reporttext

@@ -5,6 +5,7 @@
 
 #include "calc/planning.h"
 #include "report/reportinputs.h"
+#include "text/paragraph.h"
 
 #include <QString>
 #include <QStringList>
@@ -127,7 +128,8 @@ RateBandReading readRateBand(const QString &text);
 // its coverage, its chance of meeting the precision and N for an 80% and a
 // 90% chance, the persons to enrol and why when the plan has a follow-up,
 // the plan's notes and the references.
-QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs);
+QString methodsParagraph(const calc::Plan &plan, const ReportInputs &inputs,
+                         text::Target target = text::Target::Chance80);
 
 // The paragraph for a given person-time: the inputs, the analysis interval
 // and why, the error it gives with its relative error, the expected (and

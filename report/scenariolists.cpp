@@ -3,6 +3,8 @@
 #include "calc/designeffect.h"
 #include "calc/planning.h"
 
+#include "text/tables.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -94,45 +96,21 @@ Result readDecimals(const QString &text, std::optional<double> (*read)(const QSt
 
 QList<int> errorsAround(int error)
 {
-    QList<int> values;
-    for (const double factor : {0.5, 0.75, 1.0, 1.5, 2.0}) {
-        const int value = std::clamp(int(std::lround(error * factor)), 1, calc::kPlanErrorMax);
-        if (!values.contains(value))
-            values << value;
-    }
-    // Small errors round to few values: a curve of two points is a straight
-    // line, so the next whole numbers up make it five.
-    for (int next = values.last() + 1; values.size() < 5 && next <= calc::kPlanErrorMax; ++next)
-        values << next;
-    std::sort(values.begin(), values.end());
-    return values;
+    const std::vector<int> values = text::errorsAround(error);
+    return QList<int>(values.begin(), values.end());
 }
 
 QList<std::int64_t> personTimesAround(std::int64_t personTime)
 {
-    QList<std::int64_t> values;
-    for (const double factor : {0.1, 0.25, 0.5, 1.0, 2.0, 5.0, 10.0}) {
-        const double scaled = std::round(double(personTime) * factor);
-        const std::int64_t value = scaled < 1                               ? 1
-                                   : scaled >= double(calc::kPersonTimeMax) ? calc::kPersonTimeMax
-                                                                            : std::int64_t(scaled);
-        if (!values.contains(value))
-            values << value;
-    }
-    return values;
+    const std::vector<std::int64_t> values = text::personTimesAround(personTime);
+    return QList<std::int64_t>(values.begin(), values.end());
 }
 
 QStringList designEffectsAround(const QString &designEffect)
 {
-    if (!designEffectValue(designEffect))
-        return {QStringLiteral("1.0")};
-    QStringList values{designEffect};
-    for (int step = 0; step < 2; ++step) {
-        const std::string next = calc::steppedDesignEffect(values.last().toStdString(), calc::Step::Up);
-        if (QString::fromStdString(next) == values.last())
-            break;
-        values << QString::fromStdString(next);
-    }
+    QStringList values;
+    for (const std::string &value : text::designEffectsAround(designEffect.toStdString()))
+        values << QString::fromStdString(value);
     return values;
 }
 

@@ -174,7 +174,8 @@ Plot scenarioPlot(const calc::PlanInputs &inputs, const std::vector<Scenario> &r
     return plot;
 }
 
-Document planDocument(const calc::Plan &plan, std::string_view unit, Target target, std::string_view date)
+Document planDocument(const calc::Plan &plan, std::string_view unit, Target target, std::string_view date,
+                      const ScenarioLists &lists)
 {
     Document doc;
     doc.date = date;
@@ -185,11 +186,14 @@ Document planDocument(const calc::Plan &plan, std::string_view unit, Target targ
     doc.notes = plan.notes;
     if (const std::string note = calculatorNNote(plan, unit); !note.empty())
         doc.notes.push_back(note);
-    const std::vector<Scenario> rows =
-        scenarios(plan.inputs, errorsAround(int(std::max(1.0, std::round(calc::errorValue(plan.inputs))))),
-                  designEffectsAround(plan.inputs.designEffect));
+    const std::vector<int> errors = lists.errors.empty()
+                                        ? errorsAround(int(std::max(1.0, std::round(calc::errorValue(plan.inputs)))))
+                                        : lists.errors;
+    const std::vector<std::string> designEffects =
+        lists.designEffects.empty() ? designEffectsAround(plan.inputs.designEffect) : lists.designEffects;
+    const std::vector<Scenario> rows = scenarios(plan.inputs, errors, designEffects);
     doc.scenarios.push_back(scenarioTable(plan.inputs, rows, unit));
-    doc.scenarios.push_back(rateTable(plan.inputs, kRateFactors, unit));
+    doc.scenarios.push_back(rateTable(plan.inputs, lists.rateFactors.empty() ? kRateFactors : lists.rateFactors, unit));
     doc.plot = scenarioPlot(plan.inputs, rows, unit);
     if (const calc::MethodPlan *used = calc::methodPlan(plan, plan.inputs.analysis))
         doc.plot.marker = std::pair<double, double>(calc::errorValue(plan.inputs), double(used->n));
@@ -199,7 +203,8 @@ Document planDocument(const calc::Plan &plan, std::string_view unit, Target targ
     return doc;
 }
 
-Document planDocument(const calc::PersonTimePlan &plan, std::string_view unit, std::string_view date)
+Document planDocument(const calc::PersonTimePlan &plan, std::string_view unit, std::string_view date,
+                      const ScenarioLists &lists)
 {
     Document doc;
     doc.date = date;
@@ -208,7 +213,8 @@ Document planDocument(const calc::PersonTimePlan &plan, std::string_view unit, s
     doc.methods = methodsTable(plan, unit);
     doc.notes = plan.notes;
     const std::vector<Scenario> rows =
-        scenarios(plan.inputs, personTimesAround(plan.personTime), designEffectsAround(plan.inputs.designEffect));
+        scenarios(plan.inputs, lists.personTimes.empty() ? personTimesAround(plan.personTime) : lists.personTimes,
+                  lists.designEffects.empty() ? designEffectsAround(plan.inputs.designEffect) : lists.designEffects);
     doc.scenarios.push_back(scenarioTable(plan.inputs, rows, unit));
     doc.plot = scenarioPlot(plan.inputs, rows, unit);
     doc.paragraph = methodsParagraph(plan, unit);

@@ -53,10 +53,20 @@ struct Document {
 // "VornaQuist 1.1.0"
 std::string programName();
 
-// The document for a plan, with the scenario lists around its inputs
-// (errorsAround, designEffectsAround, kRateFactors). Throws what calc throws.
-Document planDocument(const calc::Plan &plan, std::string_view unit, Target target, std::string_view date);
-Document planDocument(const calc::PersonTimePlan &plan, std::string_view unit, std::string_view date);
+// The scenarios' lists; an empty list is the one around the plan's inputs
+// (errorsAround, personTimesAround, designEffectsAround, kRateFactors).
+struct ScenarioLists {
+    std::vector<int> errors;
+    std::vector<std::int64_t> personTimes;
+    std::vector<std::string> designEffects;
+    std::vector<std::string> rateFactors;
+};
+
+// The document for a plan. Throws what calc throws.
+Document planDocument(const calc::Plan &plan, std::string_view unit, Target target, std::string_view date,
+                      const ScenarioLists &lists = {});
+Document planDocument(const calc::PersonTimePlan &plan, std::string_view unit, std::string_view date,
+                      const ScenarioLists &lists = {});
 
 // The plot of a plan's scenarios: N against the ± error by each method and
 // the analysis interval's N for an 80% chance (the rows at the plan's own
