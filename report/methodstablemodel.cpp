@@ -9,30 +9,48 @@ using Field = MethodsTableModel::Field;
 
 namespace {
 
+// "per 10000 per day" as "per 10000" over "per day".
+QString twoLines(QString rate)
+{
+    if (const qsizetype last = rate.lastIndexOf(QStringLiteral(" per ")); last > 0)
+        rate[last] = QLatin1Char('\n');
+    return rate;
+}
+
 QString headerText(Field field, const QString &unit, const QString &rate, const QString &low, const QString &high)
 {
     switch (field) {
-    case Field::N: return QStringLiteral("N\n(%1)").arg(unit);
-    case Field::Persons: return QStringLiteral("persons\nfor N");
-    case Field::ExpectedEvents: return QStringLiteral("expected\nevents");
-    case Field::EffectiveEvents: return QStringLiteral("effective\nevents");
-    case Field::ExpectedInterval: return QStringLiteral("expected interval\n(%1)").arg(rate);
+    case Field::N: return QStringLiteral("N (%1)").arg(unit);
+    case Field::Persons: return QStringLiteral("persons for N");
+    case Field::ExpectedEvents: return QStringLiteral("expected events");
+    case Field::EffectiveEvents: return QStringLiteral("effective events");
+    case Field::ExpectedInterval: return QStringLiteral("expected interval\n(%1)").arg(twoLines(rate));
     case Field::Coverage: return QStringLiteral("coverage");
     case Field::PZero: return QStringLiteral("P(no event)");
     case Field::Assurance: return QStringLiteral("chance of meeting\nthe precision");
-    case Field::N80: return QStringLiteral("N for 80%\nchance");
+    case Field::N80: return QStringLiteral("N for 80% chance");
     case Field::Persons80: return QStringLiteral("persons for\n80% chance");
-    case Field::N90: return QStringLiteral("N for 90%\nchance");
+    case Field::N90: return QStringLiteral("N for 90% chance");
     case Field::Persons90: return QStringLiteral("persons for\n90% chance");
     case Field::PersonTime: return QStringLiteral("person-time\n(%1)").arg(unit);
-    case Field::Error: return QStringLiteral("\u00B1 error\n(%1)").arg(rate);
-    case Field::RelativeError: return QStringLiteral("relative\nerror");
-    case Field::CoverageLow: return QStringLiteral("coverage\nat %1\u00D7").arg(low);
-    case Field::CoverageHigh: return QStringLiteral("coverage\nat %1\u00D7").arg(high);
-    case Field::AssuranceLow: return QStringLiteral("chance\nat %1\u00D7").arg(low);
-    case Field::AssuranceHigh: return QStringLiteral("chance\nat %1\u00D7").arg(high);
+    case Field::Error: return QStringLiteral("\u00B1 error\n(%1)").arg(twoLines(rate));
+    case Field::RelativeError: return QStringLiteral("relative error");
+    case Field::CoverageLow: return QStringLiteral("coverage at %1\u00D7").arg(low);
+    case Field::CoverageHigh: return QStringLiteral("coverage at %1\u00D7").arg(high);
+    case Field::AssuranceLow: return QStringLiteral("chance at %1\u00D7").arg(low);
+    case Field::AssuranceHigh: return QStringLiteral("chance at %1\u00D7").arg(high);
     }
     return {};
+}
+
+// A method's name over two lines where it has two words: the columns stay
+// as narrow as their figures.
+QString methodHeader(calc::Method method, calc::Method analysis)
+{
+    QString name = reporttext::methodRowLabel(method, analysis);
+    if (const qsizetype space = name.lastIndexOf(QLatin1Char(' ')); space > 0)
+        name[space] = QLatin1Char('\n');
+    return name;
 }
 
 QString toolTip(Field field, const QString &low, const QString &high)
@@ -95,11 +113,20 @@ calc::Method MethodsTableModel::analysis() const
     return calc::PlanInputs().analysis;
 }
 
-calc::Method MethodsTableModel::method(int row) const
+calc::Method MethodsTableModel::method(int column) const
 {
     if (const auto *plan = std::get_if<calc::Plan>(&m_plan))
-        return plan->methods.at(std::size_t(row)).method;
-    return std::get<calc::PersonTimePlan>(m_plan).methods.at(std::size_t(row)).method;
+        return plan->methods.at(std::size_t(column)).method;
+    return std::get<calc::PersonTimePlan>(m_plan).methods.at(std::size_t(column)).method;
+}
+
+int MethodsTableModel::methodCount() const
+{
+    if (const auto *plan = std::get_if<calc::Plan>(&m_plan))
+        return int(plan->methods.size());
+    if (const auto *plan = std::get_if<calc::PersonTimePlan>(&m_plan))
+        return int(plan->methods.size());
+    return 0;
 }
 
 QString MethodsTableModel::bandFactor(int side) const
@@ -148,7 +175,7 @@ void MethodsTableModel::setPlan(const calc::Plan &plan, const QString &unitCapti
     fields << Field::CoverageLow << Field::CoverageHigh << Field::AssuranceLow << Field::AssuranceHigh;
     setFields(fields);
     endResetModel();
-    emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
+    emit headerDataChanged(Qt::Vertical, 0, int(m_fields.size()) - 1);
 }
 
 void MethodsTableModel::setPlan(const calc::PersonTimePlan &plan, const QString &unitCaption,
@@ -167,7 +194,7 @@ void MethodsTableModel::setPlan(const calc::PersonTimePlan &plan, const QString 
     fields << Field::ExpectedInterval << Field::PZero << Field::Coverage << Field::CoverageLow << Field::CoverageHigh;
     setFields(fields);
     endResetModel();
-    emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
+    emit headerDataChanged(Qt::Vertical, 0, int(m_fields.size()) - 1);
 }
 
 void MethodsTableModel::clear()
@@ -181,28 +208,22 @@ void MethodsTableModel::clear()
 
 int MethodsTableModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid())
-        return 0;
-    if (const auto *plan = std::get_if<calc::Plan>(&m_plan))
-        return int(plan->methods.size());
-    if (const auto *plan = std::get_if<calc::PersonTimePlan>(&m_plan))
-        return int(plan->methods.size());
-    return 0;
+    return parent.isValid() || !hasPlan() ? 0 : int(m_fields.size());
 }
 
 int MethodsTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_fields.size());
+    return parent.isValid() ? 0 : methodCount();
 }
 
 QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!hasPlan() || !index.isValid() || index.row() >= rowCount() || index.column() >= m_fields.size())
+    if (!hasPlan() || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::FontRole) {
-        if (method(index.row()) != analysis())
+        if (method(index.column()) != analysis())
             return {};
         QFont bold;
         bold.setBold(true);
@@ -211,7 +232,7 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
     if (role != tableexport::RawValueRole && role != Qt::DisplayRole)
         return {};
     const bool raw = role == tableexport::RawValueRole;
-    const Field field = m_fields.at(index.column());
+    const Field field = m_fields.at(index.row());
     const auto count = [raw](std::int64_t n) -> QVariant {
         return raw ? QVariant(qlonglong(n)) : QVariant(reporttext::personTime(n));
     };
@@ -225,7 +246,7 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
     };
 
     if (const auto *plan = std::get_if<calc::Plan>(&m_plan)) {
-        const calc::MethodPlan &m = plan->methods[std::size_t(index.row())];
+        const calc::MethodPlan &m = plan->methods[std::size_t(index.column())];
         const calc::Delivery &d = m.delivery;
         switch (field) {
         case Field::N: return count(m.n);
@@ -248,7 +269,7 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
         }
     }
     const auto &plan = std::get<calc::PersonTimePlan>(m_plan);
-    const calc::MethodPrecision &m = plan.methods[std::size_t(index.row())];
+    const calc::MethodPrecision &m = plan.methods[std::size_t(index.column())];
     switch (field) {
     case Field::PersonTime: return count(plan.personTime);
     case Field::Persons: return plan.persons ? count(*plan.persons) : QVariant();
@@ -268,15 +289,14 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
 
 QVariant MethodsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Vertical) {
-        if (section < 0 || section >= rowCount())
+    if (orientation == Qt::Horizontal) {
+        if (role == tableexport::CornerLabelsRole)
+            return QStringList{QStringLiteral("figure")};
+        if (section < 0 || section >= columnCount())
             return {};
         const calc::Method method = this->method(section);
-        const QString name = reporttext::methodRowLabel(method, analysis());
         if (role == Qt::DisplayRole)
-            return name;
-        if (role == tableexport::RowLabelsRole)
-            return QStringList{name};
+            return methodHeader(method, analysis());
         if (role == Qt::ToolTipRole && method == analysis())
             return QStringLiteral("The interval the study's analysis will use");
         if (role == Qt::FontRole && method == analysis()) {
@@ -286,20 +306,20 @@ QVariant MethodsTableModel::headerData(int section, Qt::Orientation orientation,
         }
         return {};
     }
-    if (role == tableexport::CornerLabelsRole)
-        return QStringList{QStringLiteral("method")};
-    if (section < 0 || section >= m_fields.size())
+    if (section < 0 || section >= rowCount())
         return {};
+    const Field field = m_fields.at(section);
     const bool personTime = std::holds_alternative<calc::PersonTimePlan>(m_plan);
-    if (personTime && m_fields.at(section) == Field::Persons) {
-        if (role == Qt::DisplayRole)
-            return QStringLiteral("persons\nto enrol");
-        if (role == Qt::ToolTipRole)
-            return QStringLiteral("The persons to enrol for the person-time, allowing for the follow-up and the loss");
-    }
+    QString text = personTime && field == Field::Persons
+                       ? QStringLiteral("persons to enrol")
+                       : headerText(field, m_unitCaption, m_rateCaption, bandFactor(0), bandFactor(1));
     if (role == Qt::DisplayRole)
-        return headerText(m_fields.at(section), m_unitCaption, m_rateCaption, bandFactor(0), bandFactor(1));
+        return text;
+    if (role == tableexport::RowLabelsRole)
+        return QStringList{text.replace(QLatin1Char('\n'), QLatin1Char(' '))};
     if (role == Qt::ToolTipRole)
-        return toolTip(m_fields.at(section), bandFactor(0), bandFactor(1));
+        return personTime && field == Field::Persons
+                   ? QStringLiteral("The persons to enrol for the person-time, allowing for the follow-up and the loss")
+                   : toolTip(field, bandFactor(0), bandFactor(1));
     return {};
 }

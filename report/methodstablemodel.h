@@ -1,12 +1,16 @@
-// The report's methods table: one row per interval method planned, the analysis
-// interval's row marked in its name and set in bold. For a ± error, the
+// The report's methods table: one column per interval method planned, the
+// analysis interval's column marked in its name and set in bold, and one row
+// per figure, so that six methods fit beside the calculator. For a ± error, the
 // method's N and what a study of that size delivers; for a person-time, the
 // error it gives and what else it delivers. Effective events are shown only
 // at a design effect above 1.0, where they differ from the expected events.
 // With a follow-up, persons to enrol stand beside each person-time. The
 // coverage (and for a ± error the chance of meeting the precision) at the
 // rate band's factors follow the figures at the assumed rate. Empty
-// (no rows) while there is no plan.
+// (no columns) while there is no plan.
+//
+// Figure names may break lines where they are long; the text forms put them
+// on one line. The corner names the label column "figure".
 #pragma once
 
 #include "calc/planning.h"
@@ -54,9 +58,12 @@ public:
     void clear();
     bool hasPlan() const { return !std::holds_alternative<std::monostate>(m_plan); }
 
-    // The columns shown, left to right; -1 for a field not shown.
+    // The figure rows shown, top to bottom; -1 for a field not shown.
     const QList<Field> &fields() const { return m_fields; }
-    int column(Field field) const { return int(m_fields.indexOf(field)); }
+    int row(Field field) const { return int(m_fields.indexOf(field)); }
+    // The method of a column.
+    calc::Method method(int column) const;
+    calc::Method analysis() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -65,8 +72,7 @@ public:
 
 private:
     void setFields(QList<Field> fields);
-    calc::Method analysis() const;
-    calc::Method method(int row) const;
+    int methodCount() const;
     QString bandFactor(int side) const;
 
     std::variant<std::monostate, calc::Plan, calc::PersonTimePlan> m_plan;

@@ -1,5 +1,6 @@
 #include "report/planningreport.h"
 
+#include "platform/application.h"
 #include "platform/planplot.h"
 #include "report/methodstablemodel.h"
 #include "report/ratetablemodel.h"
@@ -34,6 +35,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -45,8 +47,11 @@
 namespace {
 
 // The most rows a table shows before it scrolls on its own.
-constexpr int kMethodsRows = int(calc::kMethods.size());
+constexpr int kMethodsRows = 32;
 constexpr int kScenarioRows = 15;
+// From this width on, the sections stand in two columns, each about as wide
+// as the report beside the calculator at its preferred size.
+constexpr int kTwoColumnsWidth = 1200;
 
 QLabel *makeText(const QString &name, const QString &accessibleName, QWidget *parent)
 {
@@ -187,6 +192,21 @@ int errorsCentre(const calc::Plan &plan)
     return std::clamp(int(std::lround(calc::errorValue(plan.inputs))), 1, calc::kPlanErrorMax);
 }
 
+// An interval's limits one above the other, broken after the dash: six
+// methods' columns fit beside the calculator.
+class StackedIntervalDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.replace(QChar(0x2013), QStringLiteral("\u2013\u2028"));
+    }
+};
+
 } // namespace
 
 PlanningReport::PlanningReport(QWidget *parent) : CompanionWindow(parent, kPreferredSize)
@@ -234,6 +254,11 @@ PlanningReport::~PlanningReport()
 void PlanningReport::createInputsLines(QWidget *content)
 {
     m_inputsLine = makeText(QStringLiteral("inputsLine"), tr("Inputs"), content);
+    m_planLine = makeText(QStringLiteral("planLine"), tr("Plan for"), content);
+    QFont bold = m_planLine->font();
+    bold.setBold(true);
+    m_planLine->setFont(bold);
+    m_planLine->hide();
     m_denominatorNotice = makeText(QStringLiteral("denominatorNotice"), tr("Denominator"), content);
     m_status = makeText(QStringLiteral("planStatus"), tr("No plan"), content);
     m_denominatorNotice->hide();
@@ -331,6 +356,15 @@ void PlanningReport::createMethodsSection(QWidget *content)
     m_methodsModel = new MethodsTableModel(this);
     m_methodsTable = makeTable(QStringLiteral("methodsTable"), tr("Plans by method"), m_methodsModel, content);
     m_methodsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Figures in a narrow face at the report's size: six methods' columns
+    // fit beside the calculator.
+    QFont narrow = m_methodsTable->font();
+    narrow.setFamilies(Application::FormFont::firstInstalled(
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), narrow.family()}));
+    m_methodsTable->setFont(narrow);
+    // Figure names and intervals take two lines where they need them.
+    m_methodsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_methodsTable->setItemDelegate(new StackedIntervalDelegate(m_methodsTable));
     m_copyMethods =
         makeButton(QStringLiteral("copyMethodsButton"), tr("Copy &table"), tr("Copy the methods table"), content);
     m_saveMethods = makeButton(QStringLiteral("saveMethodsButton"), tr("Save table as C&SV\u2026"),
@@ -524,52 +558,105 @@ QLayout *PlanningReport::scenarioListRows()
 
 void PlanningReport::layOutContent(QWidget *content)
 {
-    // The rows before the column, which makes the headings: a screen reader
-    // lists the report's children in the order they were made.
+    // The rows before the sections, which make the headings: a screen
+    // reader lists the report's children in the order they were made.
     QLayout *const modes = modeRows();
     QLayout *const levels = levelRow();
     QLayout *const followUps = followUpRows(content);
     QLayout *const lists = scenarioListRows();
     QLayout *const rates = bandRow();
 
-    auto *column = new QVBoxLayout(content);
-    column->addWidget(m_inputsLine);
-    column->addWidget(m_denominatorNotice);
-    column->addWidget(m_status);
-    column->addLayout(modes);
-    column->addLayout(levels);
-    column->addLayout(followUps);
-    column->addWidget(m_followUpMessage);
-    column->addSpacing(6);
-    column->addWidget(makeHeading(tr("Plans by &method"), m_methodsTable, content));
-    column->addWidget(m_methodsTable);
-    column->addLayout(buttonRow({m_copyMethods, m_saveMethods}));
-    column->addWidget(makeHeading(tr("&Notes"), m_notes, content));
-    column->addWidget(m_notes);
-    column->addSpacing(6);
-    column->addWidget(makeHeading(tr("Scena&rios"), m_scenarioTable, content));
-    column->addLayout(lists);
-    column->addWidget(m_scenarioTable);
-    column->addLayout(buttonRow({m_copyScenarios, m_saveScenarios}));
-    column->addSpacing(6);
+    auto *top = new QVBoxLayout;
+    top->addWidget(m_inputsLine);
+    top->addWidget(m_planLine);
+    top->addWidget(m_denominatorNotice);
+    top->addWidget(m_status);
+    top->addLayout(modes);
+    top->addLayout(levels);
+    top->addLayout(followUps);
+    top->addWidget(m_followUpMessage);
+    m_topSection = top;
+
+    auto *methods = new QVBoxLayout;
+    methods->addWidget(makeHeading(tr("Plans by &method"), m_methodsTable, content));
+    methods->addWidget(m_methodsTable);
+    methods->addLayout(buttonRow({m_copyMethods, m_saveMethods}));
+    methods->addWidget(makeHeading(tr("&Notes"), m_notes, content));
+    methods->addWidget(m_notes);
+    m_methodsSection = methods;
+
+    auto *scenarios = new QVBoxLayout;
+    scenarios->addWidget(makeHeading(tr("Scena&rios"), m_scenarioTable, content));
+    scenarios->addLayout(lists);
+    scenarios->addWidget(m_scenarioTable);
+    scenarios->addLayout(buttonRow({m_copyScenarios, m_saveScenarios}));
+    m_scenariosSection = scenarios;
+
+    auto *plot = new QVBoxLayout;
     m_plotHeading = makeHeading(tr("Pl&ot of N against the \u00B1 error"), m_plot, content);
     m_plotHeading->setObjectName(QStringLiteral("plotHeading"));
-    column->addWidget(m_plotHeading);
-    column->addWidget(m_plotCaption);
-    column->addWidget(m_plot);
-    column->addLayout(buttonRow({m_savePng, m_savePdf}));
-    column->addSpacing(6);
+    plot->addWidget(m_plotHeading);
+    plot->addWidget(m_plotCaption);
+    plot->addWidget(m_plot);
+    plot->addLayout(buttonRow({m_savePng, m_savePdf}));
+    m_plotSection = plot;
+
+    auto *rateRows = new QVBoxLayout;
     m_rateHeading = makeHeading(tr("N at other assumed rates"), m_rateTable, content);
     m_rateHeading->setObjectName(QStringLiteral("rateHeading"));
-    column->addWidget(m_rateHeading);
-    column->addLayout(rates);
-    column->addWidget(m_rateTable);
-    column->addLayout(buttonRow({m_copyRates, m_saveRates}));
-    column->addSpacing(6);
-    column->addWidget(makeHeading(tr("Met&hods paragraph for a protocol"), m_paragraph, content));
-    column->addWidget(m_paragraph);
-    column->addLayout(buttonRow({m_copyParagraph}));
-    column->addStretch();
+    rateRows->addWidget(m_rateHeading);
+    rateRows->addLayout(rates);
+    rateRows->addWidget(m_rateTable);
+    rateRows->addLayout(buttonRow({m_copyRates, m_saveRates}));
+    m_ratesSection = rateRows;
+
+    auto *paragraph = new QVBoxLayout;
+    paragraph->addWidget(makeHeading(tr("Met&hods paragraph for a protocol"), m_paragraph, content));
+    paragraph->addWidget(m_paragraph);
+    paragraph->addLayout(buttonRow({m_copyParagraph}));
+    m_paragraphSection = paragraph;
+
+    m_sections = new QGridLayout(content);
+    // Every pixel of width goes to the figures beside the calculator.
+    m_sections->setContentsMargins(4, 6, 2, 4);
+    m_sections->setVerticalSpacing(12);
+    m_sections->setHorizontalSpacing(24);
+    placeSections(false);
+}
+
+void PlanningReport::placeSections(bool wide)
+{
+    if (m_wide == wide)
+        return;
+    m_wide = wide;
+    for (QLayout *section :
+         {m_topSection, m_methodsSection, m_scenariosSection, m_plotSection, m_ratesSection, m_paragraphSection})
+        m_sections->removeItem(section);
+    for (int row = 0; row < m_sections->rowCount(); ++row)
+        m_sections->setRowStretch(row, 0);
+    for (int column = 0; column < m_sections->columnCount(); ++column)
+        m_sections->setColumnStretch(column, 0);
+    if (wide) {
+        // The answer and what it rests on beside the plot; the scenarios
+        // beside the words for the protocol.
+        m_sections->addLayout(m_topSection, 0, 0, 1, 2);
+        m_sections->addLayout(m_methodsSection, 1, 0, Qt::AlignTop);
+        m_sections->addLayout(m_plotSection, 1, 1);
+        m_sections->addLayout(m_scenariosSection, 2, 0, 2, 1, Qt::AlignTop);
+        m_sections->addLayout(m_paragraphSection, 2, 1, Qt::AlignTop);
+        m_sections->addLayout(m_ratesSection, 3, 1, Qt::AlignTop);
+        m_sections->setColumnStretch(0, 1);
+        m_sections->setColumnStretch(1, 1);
+        m_sections->setRowStretch(4, 1);
+    } else {
+        // The reading order, top to bottom.
+        int row = 0;
+        for (QLayout *section :
+             {m_topSection, m_methodsSection, m_scenariosSection, m_plotSection, m_ratesSection, m_paragraphSection})
+            m_sections->addLayout(section, row++, 0);
+        m_sections->setColumnStretch(0, 1);
+        m_sections->setRowStretch(row, 1);
+    }
 }
 
 // The report scrolls; the Close button stays in sight below it.
@@ -581,11 +668,17 @@ void PlanningReport::layOutWindow(QWidget *content)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(content);
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->viewport()->installEventFilter(this);
 
+    // The scroll area reaches the window's sides: beside the calculator
+    // the methods table needs every pixel.
+    auto *layout = new QVBoxLayout(this);
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(0, 0, 0, margins.bottom());
     auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(margins.left(), 0, margins.right(), 0);
     bottom->addStretch();
     bottom->addWidget(m_close);
-    auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_scroll, 1);
     layout->addLayout(bottom);
 }
@@ -594,6 +687,7 @@ void PlanningReport::layOutWindow(QWidget *content)
 void PlanningReport::setReadingTabOrder()
 {
     QWidget *order[] = {m_inputsLine,
+                        m_planLine,
                         m_denominatorNotice,
                         m_status,
                         m_modeError,
@@ -800,9 +894,15 @@ bool PlanningReport::savePlotPdf(const QString &path, QString *error) const
     return m_plot->savePdf(path, error);
 }
 
+QString PlanningReport::copiedTableText(Table which) const
+{
+    // Pasted on its own, a table says which inputs it answers.
+    return m_inputsLine->text() + QLatin1Char('\n') + tableText(which);
+}
+
 void PlanningReport::copyTable(PlanningReport::Table which)
 {
-    QGuiApplication::clipboard()->setText(tableText(which), QClipboard::Clipboard);
+    QGuiApplication::clipboard()->setText(copiedTableText(which), QClipboard::Clipboard);
 }
 
 void PlanningReport::copyParagraph()
@@ -930,13 +1030,15 @@ void PlanningReport::showInputsLine()
     m_followUpUnit->setText(m_inputs.unitText + QLatin1Char('s'));
     if (personTimeMode)
         m_inputsLine->setText(
-            tr("%1 per %2 per %3, design effect %4, observed over %5 %6")
+            tr("%1 per %2 per %3, design effect %4, observed over %5 %6, %7% confidence")
                 .arg(QString::number(m_inputs.events),
                      QString::number(reporttext::denominatorValue(m_inputs.denominatorText)), m_inputs.unitText,
                      m_inputs.designEffectText,
-                     m_personTime->text().trimmed().isEmpty() ? tr("no") : m_personTime->text().trimmed(), unit));
+                     m_personTime->text().trimmed().isEmpty() ? tr("no") : m_personTime->text().trimmed(), unit)
+                .arg(level()));
     else
-        m_inputsLine->setText(reporttext::inputsLine(m_inputs, relativeErrorText()));
+        m_inputsLine->setText(
+            tr("%1, %2% confidence").arg(reporttext::inputsLine(m_inputs, relativeErrorText())).arg(level()));
     setShownText(m_denominatorNotice, reporttext::denominatorNotice(m_inputs.denominatorText));
 }
 
@@ -1007,9 +1109,32 @@ void PlanningReport::showPersonTimePlan(const calc::PersonTimePlan &plan)
     planShown();
 }
 
+QString PlanningReport::planLine() const
+{
+    const QString method = reporttext::methodLabel(analysis());
+    if (m_plan) {
+        const calc::MethodPlan *chosen = calc::methodPlan(*m_plan, analysis());
+        if (!chosen)
+            return {};
+        QString line = tr("Plan for %1 %2: the %3 interval then meets the precision with a chance of at least 80%")
+                           .arg(reporttext::personTime(chosen->nAssurance80), unitCaption(), method);
+        if (chosen->persons)
+            line += tr(" (%1 persons to enrol)").arg(reporttext::personTime(chosen->persons->assurance80));
+        return line + QLatin1Char('.');
+    }
+    if (m_personTimePlan)
+        for (const calc::MethodPrecision &precision : m_personTimePlan->methods)
+            if (precision.method == analysis())
+                return tr("%1 %2 give the %3 interval a \u00B1 error of %4 %5.")
+                    .arg(reporttext::personTime(m_personTimePlan->personTime), unitCaption(), method,
+                         reporttext::error(precision.error), reporttext::rateCaption(m_inputs));
+    return {};
+}
+
 void PlanningReport::planShown()
 {
     setShownText(m_status, QString());
+    setShownText(m_planLine, planLine());
     for (QWidget *control : std::initializer_list<QWidget *>{m_copyMethods, m_saveMethods, m_copyParagraph})
         control->setEnabled(true);
 
@@ -1058,6 +1183,7 @@ void PlanningReport::showNoPlan(const QString &message)
     m_personTimePlan.reset();
     m_detailsPending = false;
     setShownText(m_status, message);
+    setShownText(m_planLine, QString());
     m_methodsModel->clear();
     m_notes->clear();
     setParagraph(QString());
@@ -1229,8 +1355,10 @@ void PlanningReport::updatePlot()
     m_plot->setSeries(series);
 
     const QString denominator = QString::number(reporttext::denominatorValue(m_inputs.denominatorText));
+    // "logarithmic" is in the caption: the N axis's title must fit beside a
+    // plot as narrow as the room beside the calculator.
     m_plot->setAxisTitles(tr("\u00B1 error (events per %1 per %2)").arg(denominator, m_inputs.unitText),
-                          tr("N (%1), logarithmic scale").arg(unitCaption()));
+                          tr("N (%1)").arg(unitCaption()));
     const calc::MethodPlan *normal = calc::methodPlan(*m_plan, calc::Method::Normal);
     const double error = calc::errorValue(m_plan->inputs);
     if (normal && sameDesignEffect(designEffect, m_inputs.designEffectText))
@@ -1241,8 +1369,8 @@ void PlanningReport::updatePlot()
         m_plot->setMarker(std::nullopt);
 
     const QString caption =
-        tr("At design effect %1 and %2% confidence; the scenario table lists the same figures for every design "
-           "effect.")
+        tr("At design effect %1 and %2% confidence, N on a logarithmic scale; the scenario table lists the same "
+           "figures for every design effect.")
             .arg(designEffect)
             .arg(level());
     showPlotCaption(caption, tr("N by the normal, score, exact, mid-P exact, Jeffreys and Byar methods, and N for an "
@@ -1290,7 +1418,7 @@ void PlanningReport::updatePersonTimePlot()
     }
     m_plot->setSeries(series);
     const QString unit = unitCaption();
-    m_plot->setAxisTitles(tr("person-time (%1), logarithmic scale").arg(unit),
+    m_plot->setAxisTitles(tr("person-time (%1)").arg(unit),
                           tr("\u00B1 error (%1)").arg(reporttext::rateCaption(m_inputs)));
     const std::int64_t t = m_personTimePlan->personTime;
     const double error = m_personTimePlan->methods[0].error;
@@ -1320,8 +1448,14 @@ void PlanningReport::fitTableHeight(QTableView *table, int mostRows)
     // and all that lies below would move with each.
     const int frame = 2 * table->frameWidth();
     const int rows = std::min(table->model()->rowCount(), mostRows);
-    int height =
-        frame + table->horizontalHeader()->sizeHint().height() + rows * table->verticalHeader()->defaultSectionSize();
+    int height = frame + table->horizontalHeader()->sizeHint().height();
+    if (table == m_methodsTable)
+        // Its rows fit their contents, which the header sizes only when laid out.
+        for (int row = 0; row < rows; ++row)
+            height += std::max(static_cast<QAbstractItemView *>(table)->sizeHintForRow(row),
+                               table->verticalHeader()->sectionSizeHint(row));
+    else
+        height += rows * table->verticalHeader()->defaultSectionSize();
     const int width = frame + table->verticalHeader()->sizeHint().width() + table->horizontalHeader()->length();
     bool scrollBar = width > table->width();
     if (table == m_methodsTable) {
@@ -1348,6 +1482,8 @@ void PlanningReport::showEvent(QShowEvent *event)
 
 bool PlanningReport::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        placeSections(static_cast<QResizeEvent *>(event)->size().width() >= kTwoColumnsWidth);
     if (watched == m_methodsTable || watched == m_scenarioTable || watched == m_rateTable) {
         auto *table = static_cast<QTableView *>(watched);
         if (event->type() == QEvent::Resize) {

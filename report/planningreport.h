@@ -20,6 +20,7 @@ class MethodsTableModel;
 class PlanPlot;
 class QAbstractItemModel;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -97,6 +98,12 @@ public slots:
     // the inputs until edited.
     void resetScenarioLists();
 
+    // The text Copy table puts on the clipboard: the inputs line, then the
+    // table as tableText gives it.
+    QString copiedTableText(Table which) const;
+    // The line that says what to plan for; empty while there is no plan.
+    QString planLine() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -116,6 +123,9 @@ private:
     void createParagraphSection(QWidget *content);
     void layOutContent(QWidget *content);
     void layOutWindow(QWidget *content);
+    // One column beside the calculator; given the width, the sections side
+    // by side.
+    void placeSections(bool wide);
     void setReadingTabOrder();
     void connectControls();
     void addTableActions();
@@ -158,6 +168,7 @@ private:
 
     QScrollArea *m_scroll = nullptr;
     QLabel *m_inputsLine = nullptr;
+    QLabel *m_planLine = nullptr;
     QLabel *m_denominatorNotice = nullptr;
     QLabel *m_status = nullptr;
     QComboBox *m_level = nullptr;
@@ -229,6 +240,15 @@ private:
     bool m_detailsPending = false;
     bool m_settingParagraph = false;
     bool m_methodsScrollRoom = false;
+    // The sections' layouts, placed in m_sections by placeSections.
+    QGridLayout *m_sections = nullptr;
+    QLayout *m_topSection = nullptr;
+    QLayout *m_methodsSection = nullptr;
+    QLayout *m_scenariosSection = nullptr;
+    QLayout *m_plotSection = nullptr;
+    QLayout *m_ratesSection = nullptr;
+    QLayout *m_paragraphSection = nullptr;
+    std::optional<bool> m_wide;
     calc::PlanInputs m_scenarioBase;
     Mode m_scenarioMode = Mode::Error;
     std::optional<calc::FollowUp> m_scenarioFollowUp;

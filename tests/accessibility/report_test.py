@@ -2,7 +2,8 @@
 """On a real X server: Ctrl+R on the calculator opens the planning report,
 whose methods table a screen reader reads over AT-SPI as a table, cell by
 cell through the Table interface, with the column and row headers a sighted
-user sees, the analysis interval's row named as such; every figure is
+user sees: a method a column, the analysis interval's column named as such,
+a figure a row; every figure is
 checked against one worked out here from the defaults (1 per 10000 per day,
 ± 1, design effect 1.0, 95%). The scenario
 table is a table whose headers name each row's error and design effect, and
@@ -220,7 +221,7 @@ def expected_row(method, rate, error):
 METHODS = ["normal", "score", "exact"]
 LABELS = ["normal", "score", "exact", "mid-P exact", "Jeffreys", "Byar"]
 ANALYSIS = "exact"   # the report's analysis interval until another is chosen
-COLUMNS = ["N (person-days)", "expected events", "expected interval (per 10000 per day)", "coverage",
+FIGURES = ["N (person-days)", "expected events", "expected interval (per 10000 per day)", "coverage",
            "P(no event)", "chance of meeting the precision", "N for 80% chance", "N for 90% chance",
            "coverage at 0.8×", "coverage at 1.2×", "chance at 0.8×", "chance at 1.2×"]
 SCENARIO_COLUMNS = [f"{m} N (person-days)" for m in LABELS] + [f"{m} N for 80% chance" for m in LABELS]
@@ -264,34 +265,35 @@ def main():
     pyatspi.Registry.generateKeyboardEvent(KEY_R, None, pyatspi.KEY_SYM)
     pyatspi.Registry.generateKeyboardEvent(CONTROL, None, pyatspi.KEY_UNLOCKMODIFIERS)
 
-    methods = table_of(app, "Plans by method", len(LABELS))
+    methods = table_of(app, "Plans by method", len(FIGURES))
     if methods is None:
         sys.exit("Ctrl+R opened no table named 'Plans by method'")
     table = methods.queryTable()
-    check(f"methods table: a table of {len(LABELS)} rows by {len(COLUMNS)} columns",
-          methods.getRole() == pyatspi.ROLE_TABLE and (table.nRows, table.nColumns) == (len(LABELS), len(COLUMNS)),
+    check(f"methods table: a table of {len(FIGURES)} rows by {len(LABELS)} columns",
+          methods.getRole() == pyatspi.ROLE_TABLE and (table.nRows, table.nColumns) == (len(FIGURES), len(LABELS)),
           f"{methods.getRoleName()}, {table.nRows} x {table.nColumns}")
 
-    for column, text in enumerate(COLUMNS):
-        header = table.getColumnHeader(column)
-        check(f"column {column} header", header is not None
-              and header.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER and words(header.name) == text
-              and words(table.getColumnDescription(column)) == text,
-              f"{header.name if header else None!r}, description {table.getColumnDescription(column)!r}")
+    for row, text in enumerate(FIGURES):
+        header = table.getRowHeader(row)
+        check(f"row {row} header", header is not None
+              and header.getRole() == pyatspi.ROLE_TABLE_ROW_HEADER and words(header.name) == text
+              and words(table.getRowDescription(row)) == text,
+              f"{header.name if header else None!r}, description {table.getRowDescription(row)!r}")
 
     rate = error = Fraction(1, 10000)
-    for row, label in enumerate(LABELS):
-        header = table.getRowHeader(row)
+    for column, label in enumerate(LABELS):
+        header = table.getColumnHeader(column)
         name = f"{label} (analysis)" if label == ANALYSIS else label
-        check(f"row {row} header", header is not None and header.getRole() == pyatspi.ROLE_TABLE_ROW_HEADER
-              and header.name == name and table.getRowDescription(row) == name,
-              f"{header.name if header else None!r}, description {table.getRowDescription(row)!r}")
-    for row, method in enumerate(METHODS):
+        check(f"column {column} header", header is not None
+              and header.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER
+              and words(header.name) == name and words(table.getColumnDescription(column)) == name,
+              f"{header.name if header else None!r}, description {table.getColumnDescription(column)!r}")
+    for column, method in enumerate(METHODS):
         expected = expected_row(method, rate, error)
-        cells = [table.getAccessibleAt(row, column) for column in range(table.nColumns)]
+        cells = [table.getAccessibleAt(row, column) for row in range(table.nRows)]
         read = [cell.name if cell is not None else None for cell in cells]
         roles = {cell.getRole() for cell in cells if cell is not None}
-        check(f"{method} row cell by cell", read == expected and roles == {pyatspi.ROLE_TABLE_CELL},
+        check(f"{method} column cell by cell", read == expected and roles == {pyatspi.ROLE_TABLE_CELL},
               f"read {read}, expected {expected}")
     # The normal N at the defaults is 1.96² · 10000 person-days exactly.
     check("normal N", table.getAccessibleAt(0, 0).name == "38416")

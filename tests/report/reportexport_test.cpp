@@ -6,8 +6,10 @@
 #include "platform/application.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -17,19 +19,33 @@ using Table = PlanningReport::Table;
 
 namespace {
 
-const QStringList kMethodsHeader{"method",
-                                 "N (person-days)",
-                                 "expected events",
-                                 "expected interval (per 10000 per day)",
-                                 "coverage",
-                                 "P(no event)",
-                                 "chance of meeting the precision",
-                                 "N for 80% chance",
-                                 "N for 90% chance",
-                                 "coverage at 0.8\u00D7",
-                                 "coverage at 1.2\u00D7",
-                                 "chance at 0.8\u00D7",
-                                 "chance at 1.2\u00D7"};
+// The methods table's figures, one row each, under the methods' names.
+const QStringList kMethodsHeader{"figure", "normal", "score", "exact (analysis)", "mid-P exact", "Jeffreys", "Byar"};
+const QStringList kFigureNames{"N (person-days)",
+                               "expected events",
+                               "expected interval (per 10000 per day)",
+                               "coverage",
+                               "P(no event)",
+                               "chance of meeting the precision",
+                               "N for 80% chance",
+                               "N for 90% chance",
+                               "coverage at 0.8\u00D7",
+                               "coverage at 1.2\u00D7",
+                               "chance at 0.8\u00D7",
+                               "chance at 1.2\u00D7"};
+
+// The fields of tab-separated lines, row by row; the columns of a row as
+// its own list.
+QList<QStringList> columnsOf(const QStringList &lines, qsizetype width)
+{
+    QList<QStringList> columns(width);
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        for (qsizetype c = 0; c < width && c < fields.size(); ++c)
+            columns[c] << fields[c];
+    }
+    return columns;
+}
 
 QString readFile(const QString &path, bool *hadMark = nullptr)
 {
@@ -77,39 +93,91 @@ private slots:
             QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         }
         const QString text = QGuiApplication::clipboard()->text();
-        QCOMPARE(text, report()->tableText(Table::Methods));
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 8); // header, six methods, and the last line's end
+        // The inputs first, on a line of their own, then the table as it pastes.
+        const QString inputs = QStringLiteral("1 per 10000 per day \u00B1 1, design effect 1.0, 95% confidence\n");
+        QVERIFY2(text.startsWith(inputs), qPrintable(text.section(QLatin1Char('\n'), 0, 0)));
+        QCOMPARE(text.mid(inputs.size()), report()->tableText(Table::Methods));
+        const QStringList lines = text.mid(inputs.size()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 14); // header, twelve figures, and the last line's end
+        QVERIFY(lines[13].isEmpty());
         QCOMPARE(lines[0].split(QLatin1Char('\t')), kMethodsHeader);
+        for (int row = 1; row < 13; ++row)
+            QCOMPARE(lines[row].count(QLatin1Char('\t')), kMethodsHeader.size() - 1);
+        // Read down a method's column, the figures as a method's row used to be.
+        const QList<QStringList> columns = columnsOf(lines.mid(1, 12), kMethodsHeader.size());
+        QCOMPARE(columns[0], kFigureNames);
         // The worked example, with chances as percentages with one decimal,
-        // the analysis interval's row marked; the band's figures are sums
+        // the analysis interval's column marked; the band's figures are sums
         // over the counts in SciPy at 0.8 and 1.2 times the expected count.
-        QCOMPARE(lines[1], QStringLiteral("normal\t38416\t3.84\t0\u20132.00\t89.4%\t2.1%\t44.4%\t51857\t61981"
-                                          "\t80.7%\t94.1%\t58.5%\t31.4%"));
-        QCOMPARE(lines[2], QStringLiteral("score\t46373\t4.64\t0.414\u20132.41\t94.3%\t1.0%\t50.6%\t58671\t64889"
-                                          "\t96.4%\t96.9%\t68.5%\t34.8%"));
-        QCOMPARE(lines[3], QStringLiteral("exact (analysis)\t50390\t5.04\t0.327\u20132.33\t97.9%\t0.6%\t60.9%\t64848\t"
-                                          "70955\t96.0%\t96.2%\t78.0%\t43.8%"));
+        QCOMPARE(columns[1].join(QLatin1Char('|')), QStringLiteral("38416|3.84|0\u20132.00|89.4%|2.1%|44.4%|51857|61981"
+                                                                   "|80.7%|94.1%|58.5%|31.4%"));
+        QCOMPARE(columns[2].join(QLatin1Char('|')), QStringLiteral("46373|4.64|0.414\u20132.41|94.3%|1.0%|50.6%|58671|"
+                                                                   "64889|96.4%|96.9%|68.5%|34.8%"));
+        QCOMPARE(columns[3].join(QLatin1Char('|')), QStringLiteral("50390|5.04|0.327\u20132.33|97.9%|0.6%|60.9%|64848|"
+                                                                   "70955|96.0%|96.2%|78.0%|43.8%"));
         // The newer intervals, every figure but the interval and the N for
-        // a chance: method, N, events, coverage, P(no event), chance, band.
-        const QStringList newer[] = {
-            {"mid-P exact", "43438", "4.34", "95.4%", "1.3%", "56.2%", "94.3%", "94.8%", "73.0%", "40.4%"},
-            {"Jeffreys", "41509", "4.15", "95.8%", "1.6%", "59.9%", "94.3%", "92.8%", "75.9%", "44.4%"},
-            {"Byar", "50495", "5.05", "97.9%", "0.6%", "60.7%", "96.0%", "96.2%", "77.9%", "43.6%"}};
-        for (int row = 0; row < 3; ++row) {
-            const QStringList fields = lines[4 + row].split(QLatin1Char('\t'));
-            QCOMPARE(fields.size(), kMethodsHeader.size());
-            QCOMPARE((QStringList{fields[0], fields[1], fields[2], fields[4], fields[5], fields[6], fields[9],
-                                  fields[10], fields[11], fields[12]}),
-                     newer[row]);
+        // a chance: N, events, coverage, P(no event), chance, band.
+        const QStringList newer[] = {{"43438", "4.34", "95.4%", "1.3%", "56.2%", "94.3%", "94.8%", "73.0%", "40.4%"},
+                                     {"41509", "4.15", "95.8%", "1.6%", "59.9%", "94.3%", "92.8%", "75.9%", "44.4%"},
+                                     {"50495", "5.05", "97.9%", "0.6%", "60.7%", "96.0%", "96.2%", "77.9%", "43.6%"}};
+        for (int method = 0; method < 3; ++method) {
+            const QStringList &fields = columns[4 + method];
+            QCOMPARE((QStringList{fields[0], fields[1], fields[3], fields[4], fields[5], fields[8], fields[9],
+                                  fields[10], fields[11]}),
+                     newer[method]);
         }
-        QVERIFY(lines[7].isEmpty());
+    }
+
+    // Every table's copy says what it answers: the inputs line the report
+    // shows, alone on the first line, the table's header row next.
+    void copiesStartWithTheInputs_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("inputs");
+        QTest::newRow("methods at 95%") << int(Table::Methods) << "copyMethodsButton" << 95
+                                        << "1 per 10000 per day \u00B1 1, design effect 1.0, 95% confidence";
+        QTest::newRow("methods at 99%: the level follows")
+            << int(Table::Methods) << "copyMethodsButton" << 99
+            << "1 per 10000 per day \u00B1 1, design effect 1.0, 99% confidence";
+        QTest::newRow("scenarios") << int(Table::Scenarios) << "copyScenariosButton" << 90
+                                   << "1 per 10000 per day \u00B1 1, design effect 1.0, 90% confidence";
+        QTest::newRow("assumed rates") << int(Table::Rates) << "copyRatesButton" << 95
+                                       << "1 per 10000 per day \u00B1 1, design effect 1.0, 95% confidence";
+    }
+
+    void copiesStartWithTheInputs()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, button);
+        QFETCH(int, level);
+        QFETCH(QString, inputs);
+        auto *levels = report()->findChild<QComboBox *>(QStringLiteral("levelCombo"));
+        levels->setCurrentIndex(levels->findText(QStringLiteral("%1%").arg(level)));
+        QVERIFY(h_->settle());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        report()->findChild<QPushButton *>(button)->click();
+        const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines[0], inputs);
+        QCOMPARE(lines[0], report()->findChild<QLabel *>(QStringLiteral("inputsLine"))->text());
+        QVERIFY(!lines[0].contains(QLatin1Char('\t')));
+        // The rest pastes as the table: the header row, then rows as wide.
+        const QStringList table = report()->tableText(Table(which)).split(QLatin1Char('\n'));
+        QCOMPARE(lines.mid(1), table);
+        QVERIFY(table.size() > 2);
+        const qsizetype width = table[0].count(QLatin1Char('\t'));
+        QVERIFY(width > 0);
+        for (const QString &row : table.mid(1, table.size() - 2))
+            QCOMPARE(row.count(QLatin1Char('\t')), width);
     }
 
     void scenarioTableAsText()
     {
         report()->findChild<QPushButton *>(QStringLiteral("copyScenariosButton"))->click();
-        const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Under the inputs line.
+        const QStringList lines =
+            QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
         QCOMPARE(lines[0].split(QLatin1Char('\t')),
                  (QStringList{"\u00B1 error", "design effect", "normal N (person-days)", "score N (person-days)",
                               "exact N (person-days)", "mid-P exact N (person-days)", "Jeffreys N (person-days)",
@@ -140,9 +208,9 @@ private slots:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QStringList>("header");
         QTest::addColumn<int>("rows");
-        QTest::newRow("methods") << int(Table::Methods) << "day" << kMethodsHeader << 6;
+        QTest::newRow("methods") << int(Table::Methods) << "day" << kMethodsHeader << 12;
         QTest::newRow("methods, a unit with a comma and a quote")
-            << int(Table::Methods) << "day, \"working\"" << QStringList{"method", "N (person-day, \"working\"s)"} << 6;
+            << int(Table::Methods) << "day, \"working\"" << QStringList{"figure", "normal"} << 12;
         QTest::newRow("scenarios") << int(Table::Scenarios) << "day"
                                    << QStringList{"\u00B1 error", "design effect", "normal N (person-days)"} << 15;
         QTest::newRow("assumed rates") << int(Table::Rates) << "day"
@@ -170,18 +238,22 @@ private slots:
         for (const QStringList &row : parsed)
             QCOMPARE(row.size(), parsed[0].size());
         if (Table(which) == Table::Methods) {
+            // The figures down the rows, as shown, each named on one line.
+            QCOMPARE(parsed[1][0], QStringLiteral("N (person-%1s)").arg(unit));
+            if (unit == u"day")
+                for (int row = 1; row <= rows; ++row)
+                    QCOMPARE(parsed[row][0], kFigureNames[row - 1]);
             // Every figure in full: the worked example to its last given digit.
             // The interval's limits in full, an en dash between them.
             const QStringList normal{"normal", "38416", "3.8416",   "0\u20132", "0.894007", "0.0214592", "0.443552",
                                      "51857",  "61981", "0.807099", "0.941255", "0.584550", "0.314139"};
-            QCOMPARE(parsed[1][0], normal[0]);
-            QCOMPARE(parsed[1][3], normal[3]);
-            for (int column = 1; column < normal.size(); ++column)
-                if (column != 3)
-                    QVERIFY2(reporttest::shows(normal[column], parsed[1][column].toDouble()),
-                             qPrintable(parsed[1][column]));
-            QCOMPARE(parsed[3][0], QStringLiteral("exact (analysis)"));
-            QCOMPARE(parsed[3][1], QStringLiteral("50390"));
+            QCOMPARE(parsed[0][1], normal[0]);
+            QCOMPARE(parsed[3][1], normal[3]);
+            for (int row = 1; row < normal.size(); ++row)
+                if (row != 3)
+                    QVERIFY2(reporttest::shows(normal[row], parsed[row][1].toDouble()), qPrintable(parsed[row][1]));
+            QCOMPARE(parsed[0][3], QStringLiteral("exact (analysis)"));
+            QCOMPARE(parsed[1][3], QStringLiteral("50390"));
             // SciPy's Garwood limits at 5.039 events, per 10000 per day.
             const QStringList limits = parsed[3][3].split(QChar(0x2013));
             QCOMPARE(limits.size(), 2);

@@ -123,11 +123,12 @@ class ReportFiguresTest : public reporttest::OpenReportTest
     Q_OBJECT
 
 private:
-    int column(Figure figure) const { return figure == N ? 0 : h_->column(Table::Methods, kFigureHeaders[figure]); }
+    // The methods table's row of a figure.
+    int column(Figure figure) const { return figure == N ? 0 : h_->figureRow(kFigureHeaders[figure]); }
 
-    int column(const QString &header) const { return h_->column(Table::Methods, header); }
+    int column(const QString &header) const { return h_->figureRow(header); }
 
-    QString figure(int row, Figure which) const { return h_->cell(Table::Methods, row, column(which)); }
+    QString figure(int method, Figure which) const { return h_->methodFigure(method, column(which)); }
 
     void chooseAnalysis(const QString &name)
     {
@@ -222,8 +223,7 @@ private slots:
         QCOMPARE(report()->level(), 95);
 
         // Exact is the analysis interval until another is chosen.
-        QCOMPARE(h_->header(Table::Methods, row, Qt::Vertical),
-                 QStringList({"normal", "score", "exact (analysis)"}).at(row));
+        QCOMPARE(h_->methodHeader(row), QStringList({"normal", "score", "exact (analysis)"}).at(row));
         // What the table shows.
         QCOMPARE(figure(row, N), figures[N]);
         QCOMPARE(figure(row, Expected), reporttest::eventsText(figures[Expected].toDouble()));
@@ -232,14 +232,14 @@ private slots:
         QCOMPARE(figure(row, N80), figures[N80]);
         QCOMPARE(figure(row, N90), figures[N90]);
         const QString rate = QStringLiteral("per %1 per day").arg(denominator);
-        QCOMPARE(h_->cell(Table::Methods, row, column(QStringLiteral("expected interval (%1)").arg(rate))), interval);
+        QCOMPARE(h_->methodFigure(row, column(QStringLiteral("expected interval (%1)").arg(rate))), interval);
         // Effective events only where they differ from the expected events.
         QCOMPARE(column(QStringLiteral("effective events")) >= 0, !effective.isEmpty());
         if (!effective.isEmpty())
-            QCOMPARE(h_->cell(Table::Methods, row, column(QStringLiteral("effective events"))), effective);
+            QCOMPARE(h_->methodFigure(row, column(QStringLiteral("effective events"))), effective);
         // The figures behind it, as far as the examples give their digits.
         for (const Figure f : {N, Expected, Coverage, PZero, Chance, N80, N90}) {
-            const double value = h_->raw(Table::Methods, row, column(f)).toDouble();
+            const double value = h_->methodRaw(row, column(f)).toDouble();
             QVERIFY2(
                 reporttest::shows(figures[f], value),
                 qPrintable(QStringLiteral("figure %1: %2 is not %3").arg(f).arg(value, 0, 'g', 12).arg(figures[f])));
@@ -254,7 +254,7 @@ private slots:
     {
         h_->setInputs(30, QStringLiteral("100000"), 3, 1, QStringLiteral("week"));
         QVERIFY(report()->hasPlan());
-        QCOMPARE(h_->header(Table::Methods, N, Qt::Horizontal), QStringLiteral("N\n(person-weeks)"));
+        QCOMPARE(h_->figureHeader(N), QStringLiteral("N (person-weeks)"));
 
         const Reference ref{30, 100000, 3, 1.5, 1.96, 0.05};
         const double lambda = ref.lambda(), h = ref.h(), d = ref.designEffect, z = ref.z;
@@ -263,7 +263,7 @@ private slots:
         const long long normal = std::llround(z * z * lambda * d / (h * h));
         QCOMPARE(normal, 1920800LL);
         QCOMPARE(h_->n(), QString::number(normal));
-        QCOMPARE(h_->cell(Table::Methods, 0, N), QString::number(normal));
+        QCOMPARE(h_->methodFigure(0, N), QString::number(normal));
 
         // Score: the interval around λt has half-width ht at
         // t = z²(λ + √(λ² + h²)) / (2h²); N is D·t rounded up.
@@ -271,11 +271,11 @@ private slots:
                                   * (lambda + std::sqrt((long double)lambda * lambda + (long double)h * h))
                                   / (2 * (long double)h * h) * d;
         QVERIFY2(score - std::floor(score) > 1e-6, "too close to a whole number to tell");
-        QCOMPARE(h_->cell(Table::Methods, 1, N), QString::number((long long)std::ceil(score)));
+        QCOMPARE(h_->methodFigure(1, N), QString::number((long long)std::ceil(score)));
 
         // Exact: N is the first whole person-time at which the Garwood
         // interval around the expected count is as narrow as planned.
-        const long long exact = h_->cell(Table::Methods, 2, N).toLongLong();
+        const long long exact = h_->methodFigure(2, N).toLongLong();
         const auto narrowEnough = [&](double t) { return ref.halfWidth(2, lambda * t / d) <= h * t / d; };
         QVERIFY(narrowEnough(double(exact)));
         QVERIFY(!narrowEnough(double(exact - 1)));
@@ -286,19 +286,17 @@ private slots:
         for (int method = 0; method < 3; ++method) {
             const double t = figure(method, N).toDouble();
             const QByteArray where = QByteArray::number(method);
-            const auto raw = [&](Figure f) { return h_->raw(Table::Methods, method, column(f)).toDouble(); };
+            const auto raw = [&](Figure f) { return h_->methodRaw(method, column(f)).toDouble(); };
             QVERIFY2(std::abs(raw(Expected) - lambda * t) < 1e-9 * lambda * t, where);
             QCOMPARE(figure(method, Expected), reporttest::eventsText(lambda * t));
-            QVERIFY2(std::abs(h_->raw(Table::Methods, method, effective).toDouble() - lambda * t / d)
-                         < 1e-9 * lambda * t,
-                     where);
+            QVERIFY2(std::abs(h_->methodRaw(method, effective).toDouble() - lambda * t / d) < 1e-9 * lambda * t, where);
             const double pZero = std::exp(-lambda * t / d);
             QVERIFY2(std::abs(raw(PZero) - pZero) <= 1e-9 * pZero, where);
             QVERIFY2(std::abs(raw(Coverage) - ref.coverage(method, t)) < 1e-6, where);
             QVERIFY2(std::abs(raw(Chance) - ref.chance(method, t)) < 1e-6, where);
             QCOMPARE(figure(method, Coverage), reporttest::percentText(ref.coverage(method, t)));
             // The interval expected, its limits in full in the raw text.
-            const QStringList limits = h_->raw(Table::Methods, method, interval).toString().split(QChar(0x2013));
+            const QStringList limits = h_->methodRaw(method, interval).toString().split(QChar(0x2013));
             QCOMPARE(limits.size(), 2);
             const auto [lower, upper] = ref.expectedInterval(method, t);
             QVERIFY2(std::abs(limits[0].toDouble() - lower) < 1e-9 * upper, where + ' ' + limits[0].toUtf8());
@@ -375,7 +373,7 @@ private slots:
         QCOMPARE(h_->boxes->seen().empty(), !fails);
         h_->boxes->clear();
         expectNoPlan(message);
-        QCOMPARE(child<QLabel>("inputsLine")->text(), line);
+        QCOMPARE(child<QLabel>("inputsLine")->text(), line + QStringLiteral(", 95% confidence"));
         // The reason alone: no second sentence on how the denominator is read.
         QVERIFY(child<QLabel>("denominatorNotice")->isHidden());
 
@@ -388,7 +386,7 @@ private slots:
         QVERIFY(child<QLabel>("planStatus")->isHidden());
         QVERIFY(child<QLabel>("planStatus")->text().isEmpty());
         QCOMPARE(h_->n(), QStringLiteral("57624"));
-        QCOMPARE(h_->cell(Table::Methods, 0, N), QStringLiteral("57624"));
+        QCOMPARE(h_->methodFigure(0, N), QStringLiteral("57624"));
         QVERIFY(report()->paragraph().contains(QStringLiteral("1 per 10000 per day")));
         QVERIFY(!report()->paragraph().contains(QStringLiteral("per 1000 per")));
         QVERIFY(child<QTextEdit>("notes")->toPlainText().contains(QStringLiteral("fewer than 10")));
@@ -469,9 +467,9 @@ private slots:
         }
         h_->settle();
         QCOMPARE(h_->n(), n);
-        QCOMPARE(h_->cell(Table::Methods, 0, N), n);
-        QCOMPARE(child<QLabel>("inputsLine")->text(), line);
-        QCOMPARE(h_->header(Table::Methods, N, Qt::Horizontal), QStringLiteral("N\n(%1)").arg(caption));
+        QCOMPARE(h_->methodFigure(0, N), n);
+        QCOMPARE(child<QLabel>("inputsLine")->text(), line + QStringLiteral(", 95% confidence"));
+        QCOMPARE(h_->figureHeader(N), QStringLiteral("N (%1)").arg(caption));
         QVERIFY(h_->header(Table::Scenarios, 0, Qt::Horizontal).contains(caption));
         // The paragraph plans by the analysis interval, exact here.
         QVERIFY(report()->paragraph().contains(QStringLiteral("N = %1 %2").arg(figure(2, N), caption)));
@@ -516,10 +514,10 @@ private slots:
         const double z = boost::math::quantile(boost::math::normal_distribution<double>(), 1 - (1 - level / 100.0) / 2);
         const QString normal =
             level == 95 ? QStringLiteral("38416") : QString::number((long long)std::ceil(z * z * 10000));
-        QCOMPARE(h_->cell(Table::Methods, 0, N), normal);
+        QCOMPARE(h_->methodFigure(0, N), normal);
         // Higher levels need more person-time by every method.
         for (int method = 0; method < 3; ++method) {
-            const long long n = h_->cell(Table::Methods, method, N).toLongLong();
+            const long long n = h_->methodFigure(method, N).toLongLong();
             const long long at95 = QList<long long>{38416, 46373, 50390}.at(method);
             QVERIFY(level == 90 ? n < at95 : level == 99 ? n > at95 : n == at95);
         }
@@ -561,7 +559,7 @@ private slots:
         QFETCH(QString, notice);
         h_->form->cboDenominator->setEditText(denominator);
         h_->settle();
-        QCOMPARE(child<QLabel>("inputsLine")->text(), line);
+        QCOMPARE(child<QLabel>("inputsLine")->text(), line + QStringLiteral(", 95% confidence"));
         QCOMPARE(child<QLabel>("denominatorNotice")->text(), notice);
         QCOMPARE(child<QLabel>("denominatorNotice")->isHidden(), notice.isEmpty());
         // Whatever the text, the plan is made with the number d it is read
@@ -569,7 +567,7 @@ private slots:
         // (38.416 at d = 10: 39 and 38).
         QVERIFY(report()->hasPlan());
         const qint64 d = line.section(QStringLiteral(" per "), 1, 1).toLongLong();
-        QCOMPARE(h_->cell(Table::Methods, 0, N), QString::number((38416 * d + 9999) / 10000));
+        QCOMPARE(h_->methodFigure(0, N), QString::number((38416 * d + 9999) / 10000));
         QCOMPARE(h_->n(), QString::number((38416 * d + 5000) / 10000));
     }
 
@@ -733,32 +731,35 @@ private slots:
         chooseAnalysis(analysis);
         QCOMPARE(report()->analysis(), calc::Method(row));
 
-        // The mark: on the chosen row alone, in its name and its font.
+        // The mark: on the chosen method's column alone, in its name and its font.
         const QAbstractItemModel *model = report()->model(Table::Methods);
         QCOMPARE(combo->count(), 6);
-        QCOMPARE(model->rowCount(), 6);
+        QCOMPARE(model->columnCount(), 6);
         for (int r = 0; r < 6; ++r) {
             const QString method = QStringList{"normal", "score", "exact", "mid-P exact", "Jeffreys", "Byar"}.at(r);
             QCOMPARE(combo->itemText(r), method);
-            QCOMPARE(h_->header(Table::Methods, r, Qt::Vertical),
-                     r == row ? method + QStringLiteral(" (analysis)") : method);
-            for (const QVariant &font : {model->headerData(r, Qt::Vertical, Qt::FontRole),
-                                         model->data(model->index(r, column(Chance)), Qt::FontRole)})
+            QCOMPARE(h_->methodHeader(r), r == row ? method + QStringLiteral(" (analysis)") : method);
+            for (const QVariant &font : {model->headerData(r, Qt::Horizontal, Qt::FontRole),
+                                         model->data(model->index(column(Chance), r), Qt::FontRole)})
                 QCOMPARE(font.isValid() && font.value<QFont>().bold(), r == row);
         }
-        // What a screen reader reads as the row's header.
+        // What a screen reader reads as the column's header.
         auto *view = child<QTableView>("methodsTable");
         QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view)->tableInterface();
         QVERIFY(table);
-        const QList<QAccessibleInterface *> headers = table->cellAt(row, 0)->tableCellInterface()->rowHeaderCells();
+        const QList<QAccessibleInterface *> headers = table->cellAt(0, row)->tableCellInterface()->columnHeaderCells();
         const auto release = qScopeGuard([&] {
             for (QAccessibleInterface *header : headers)
                 QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(header));
         });
         QCOMPARE(headers.size(), 1);
-        QCOMPARE(headers.first()->text(QAccessible::Name), analysis + QStringLiteral(" (analysis)"));
-        // The copied table carries the mark too.
-        QVERIFY(report()->tableText(Table::Methods).contains(QStringLiteral("\n%1 (analysis)\t").arg(analysis)));
+        // Over two lines, as shown: a screen reader says the break as a space.
+        QCOMPARE(headers.first()->text(QAccessible::Name).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                 analysis + QStringLiteral(" (analysis)"));
+        // The copied table carries the mark too, in its header row.
+        const QStringList copiedHeader =
+            report()->tableText(Table::Methods).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char('\t'));
+        QCOMPARE(copiedHeader.at(1 + row), analysis + QStringLiteral(" (analysis)"));
 
         const QString paragraph = report()->paragraph();
         QVERIFY2(paragraph.contains(QStringLiteral("The analysis will use the ")), qPrintable(paragraph));
@@ -816,13 +817,13 @@ private slots:
         QCOMPARE(notes.contains(QStringLiteral("effective")), !effective.isEmpty());
         // The analysis stays exact, whatever the design effect.
         QCOMPARE(report()->analysis(), calc::Method::Exact);
-        QCOMPARE(h_->header(Table::Methods, 2, Qt::Vertical), QStringLiteral("exact (analysis)"));
+        QCOMPARE(h_->methodHeader(2), QStringLiteral("exact (analysis)"));
         QCOMPARE(figure(2, N), n);
         QCOMPARE(figure(2, Expected), expected);
         const int effectiveColumn = column(QStringLiteral("effective events"));
         QCOMPARE(effectiveColumn >= 0, !effective.isEmpty());
         if (effectiveColumn >= 0)
-            QCOMPARE(h_->cell(Table::Methods, 2, effectiveColumn), effective);
+            QCOMPARE(h_->methodFigure(2, effectiveColumn), effective);
         const QString paragraph = report()->paragraph();
         QVERIFY2(paragraph.contains(QStringLiteral("exact (Garwood 1936) interval")), qPrintable(paragraph));
         QVERIFY2(paragraph.contains(

@@ -167,6 +167,43 @@ public:
         return -1;
     }
 
+    // The methods table stands methods in its columns and figures in its
+    // rows: the figure of a method, by the figure's row.
+    QString methodFigure(int method, int figureRow) const
+    {
+        return cell(PlanningReport::Table::Methods, figureRow, method);
+    }
+
+    QVariant methodRaw(int method, int figureRow) const
+    {
+        return raw(PlanningReport::Table::Methods, figureRow, method);
+    }
+
+    // A method's column header and a figure's row header, each on one line,
+    // as a screen reader says them.
+    QString methodHeader(int method) const
+    {
+        return header(PlanningReport::Table::Methods, method, Qt::Horizontal)
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+
+    QString figureHeader(int figureRow) const
+    {
+        return header(PlanningReport::Table::Methods, figureRow, Qt::Vertical)
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+
+    // The row of the figure whose header, on one line, is `name`; -1 when
+    // none is.
+    int figureRow(const QString &name) const
+    {
+        const QAbstractItemModel *model = report()->model(PlanningReport::Table::Methods);
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (figureHeader(r) == name)
+                return r;
+        return -1;
+    }
+
     // Sets the inputs through the calculator's own controls.
     void setInputs(int events, const QString &denominator, int error, int designEffectSteps,
                    const QString &unit = QStringLiteral("day"))

@@ -126,14 +126,22 @@ class ReportPersonTimeTest : public reporttest::OpenReportTest
 private:
     int column(Table which, const QString &name) const { return h_->column(which, name); }
 
-    int errorColumn() const
-    {
-        return column(Table::Methods, QStringLiteral("\u00B1 error (%1)").arg(reporttext_rate()));
-    }
+    int errorColumn() const { return h_->figureRow(QStringLiteral("\u00B1 error (%1)").arg(reporttext_rate())); }
 
     QStringList headerLine(Table which) const
     {
         return report()->tableText(which).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char('\t'));
+    }
+
+    // The methods table's figures, down its rows, as copied: the label
+    // column's name, then each row's first field.
+    QStringList figureNames() const
+    {
+        const QStringList lines = report()->tableText(Table::Methods).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList names{lines.first().section(QLatin1Char('\t'), 0, 0)};
+        for (const QString &line : lines.mid(1))
+            names << line.section(QLatin1Char('\t'), 0, 0);
+        return names;
     }
 
     void choosePersonTime(const QString &t)
@@ -165,23 +173,18 @@ private:
         const int error = errorColumn();
         QVERIFY(error >= 0);
         for (int m = 0; m < 3; ++m) {
-            QCOMPARE(h_->raw(Table::Methods, m, column(Table::Methods, QStringLiteral("person-time (person-days)")))
-                         .toLongLong(),
-                     t);
-            const double shown = h_->raw(Table::Methods, m, error).toDouble();
+            QCOMPARE(h_->methodRaw(m, h_->figureRow(QStringLiteral("person-time (person-days)"))).toLongLong(), t);
+            const double shown = h_->methodRaw(m, error).toDouble();
             QVERIFY2(near(shown, e.error[m]), qPrintable(QStringLiteral("method %1: %2, expected %3")
                                                              .arg(m)
                                                              .arg(shown, 0, 'g', 17)
                                                              .arg(e.error[m], 0, 'g', 17)));
-            QVERIFY(reporttest::shows(h_->cell(Table::Methods, m, error), e.error[m]));
-            QVERIFY(near(h_->raw(Table::Methods, m, column(Table::Methods, "relative error")).toDouble(),
-                         e.error[m] / events_));
-            QCOMPARE(h_->cell(Table::Methods, m, column(Table::Methods, "expected events")),
-                     reporttest::eventsText(e.expectedEvents));
-            QCOMPARE(h_->cell(Table::Methods, m, column(Table::Methods, "P(no event)")),
-                     reporttest::percentText(e.pZero));
-            QVERIFY(near(h_->raw(Table::Methods, m, column(Table::Methods, "P(no event)")).toDouble(), e.pZero));
-            const double coverage = h_->raw(Table::Methods, m, column(Table::Methods, "coverage")).toDouble();
+            QVERIFY(reporttest::shows(h_->methodFigure(m, error), e.error[m]));
+            QVERIFY(near(h_->methodRaw(m, h_->figureRow("relative error")).toDouble(), e.error[m] / events_));
+            QCOMPARE(h_->methodFigure(m, h_->figureRow("expected events")), reporttest::eventsText(e.expectedEvents));
+            QCOMPARE(h_->methodFigure(m, h_->figureRow("P(no event)")), reporttest::percentText(e.pZero));
+            QVERIFY(near(h_->methodRaw(m, h_->figureRow("P(no event)")).toDouble(), e.pZero));
+            const double coverage = h_->methodRaw(m, h_->figureRow("coverage")).toDouble();
             QVERIFY2(std::abs(coverage - e.coverage[m]) < 1e-9,
                      qPrintable(QStringLiteral("method %1: coverage %2, expected %3")
                                     .arg(m)
@@ -189,18 +192,17 @@ private:
                                     .arg(e.coverage[m], 0, 'g', 17)));
             // The limits in full, an en dash between them.
             const QStringList limits =
-                h_->raw(Table::Methods, m,
-                        column(Table::Methods, QStringLiteral("expected interval (%1)").arg(reporttext_rate())))
+                h_->methodRaw(m, h_->figureRow(QStringLiteral("expected interval (%1)").arg(reporttext_rate())))
                     .toString()
                     .split(QChar(0x2013));
             QCOMPARE(limits.size(), 2);
             QVERIFY2(std::abs(limits[0].toDouble() - e.lower[m]) <= 1e-9 * e.upper[m], qPrintable(limits[0]));
             QVERIFY2(near(limits[1].toDouble(), e.upper[m]), qPrintable(limits[1]));
             // Effective events where the design effect makes them differ.
-            const int effective = column(Table::Methods, "effective events");
+            const int effective = h_->figureRow("effective events");
             QCOMPARE(effective >= 0, e.effectiveEvents != e.expectedEvents);
             if (effective >= 0)
-                QVERIFY(near(h_->raw(Table::Methods, m, effective).toDouble(), e.effectiveEvents));
+                QVERIFY(near(h_->methodRaw(m, effective).toDouble(), e.effectiveEvents));
         }
     }
 
@@ -244,7 +246,7 @@ private slots:
         QVERIFY(report()->hasPlan());
 
         const QString rate = QStringLiteral("per %1 per day").arg(denominator);
-        QStringList header{"method", "person-time (person-days)", QStringLiteral("\u00B1 error (%1)").arg(rate),
+        QStringList header{"figure", "person-time (person-days)", QStringLiteral("\u00B1 error (%1)").arg(rate),
                            "relative error", "expected events"};
         if (designEffectSteps > 0)
             header << "effective events";
@@ -252,15 +254,15 @@ private slots:
                << "coverage"
                << "coverage at 0.8\u00D7"
                << "coverage at 1.2\u00D7";
-        QCOMPARE(headerLine(Table::Methods), header);
+        QCOMPARE(figureNames(), header);
         const Expected e =
             expectedAt(events, denominator.toDouble(), 1 + 0.5 * designEffectSteps, level, personTime.toDouble());
         checkPersonTimeRows(e, personTime.toLongLong());
         if (personTime == u"38416") {
-            QCOMPARE(h_->raw(Table::Methods, 0, 1).toDouble(), 1.0);
-            QCOMPARE(h_->cell(Table::Methods, 0, 1), QStringLiteral("1.000"));
-            QVERIFY(h_->raw(Table::Methods, 1, 1).toDouble() > 1);
-            QVERIFY(h_->raw(Table::Methods, 2, 1).toDouble() > h_->raw(Table::Methods, 1, 1).toDouble());
+            QCOMPARE(h_->methodRaw(0, 1).toDouble(), 1.0);
+            QCOMPARE(h_->methodFigure(0, 1), QStringLiteral("1.000"));
+            QVERIFY(h_->methodRaw(1, 1).toDouble() > 1);
+            QVERIFY(h_->methodRaw(2, 1).toDouble() > h_->methodRaw(1, 1).toDouble());
         }
         // The paragraph names the analysis interval, exact until another is
         // chosen, the error it gives and the interval to expect.
@@ -269,11 +271,10 @@ private slots:
                  qPrintable(paragraph));
         QVERIFY2(paragraph.contains(QStringLiteral("The analysis will use the exact (Garwood 1936) interval")),
                  qPrintable(paragraph));
-        QVERIFY2(paragraph.contains(QStringLiteral("half-width of \u00B1 %1 per %2 per day")
-                                        .arg(h_->cell(Table::Methods, 2, 1), denominator)),
+        QVERIFY2(paragraph.contains(
+                     QStringLiteral("half-width of \u00B1 %1 per %2 per day").arg(h_->methodFigure(2, 1), denominator)),
                  qPrintable(paragraph));
-        QString interval =
-            h_->cell(Table::Methods, 2, column(Table::Methods, QStringLiteral("expected interval (%1)").arg(rate)));
+        QString interval = h_->methodFigure(2, h_->figureRow(QStringLiteral("expected interval (%1)").arg(rate)));
         QVERIFY2(paragraph.contains(QStringLiteral("the interval expected is %1 %2.")
                                         .arg(interval.replace(QChar(0x2013), QStringLiteral(" to ")), rate)),
                  qPrintable(paragraph));
@@ -324,13 +325,13 @@ private slots:
         QTest::keyClicks(edit, QString::number(t));
         QVERIFY(h_->settle());
         // Just at or above the planned person-time, the error is just at or below 1.
-        const double error = h_->raw(Table::Methods, 2, 1).toDouble();
+        const double error = h_->methodRaw(2, 1).toDouble();
         QVERIFY2(error <= 1 && error > 1 - 1e-4, qPrintable(QString::number(error, 'g', 17)));
         // One unit less is the other side of 1.
         edit->selectAll();
         QTest::keyClicks(edit, QString::number(t - 1));
         QVERIFY(h_->settle());
-        QVERIFY(h_->raw(Table::Methods, 2, 1).toDouble() > 1);
+        QVERIFY(h_->methodRaw(2, 1).toDouble() > 1);
     }
 
     // The help's and the example: 2 per 1000 per year ± 1, a mean
@@ -338,12 +339,12 @@ private slots:
     void personsForTheMethodsN()
     {
         h_->setInputs(2, QStringLiteral("1000"), 1, 0, QStringLiteral("year"));
-        QCOMPARE(report()->model(Table::Methods)->columnCount(), 12);
+        QCOMPARE(report()->model(Table::Methods)->rowCount(), 12);
         typeFollowUp(QStringLiteral("5"), QStringLiteral("10"));
         QVERIFY(!child<QLabel>("followUpMessage")->isVisible());
 
-        QCOMPARE(headerLine(Table::Methods),
-                 (QStringList{"method", "N (person-years)", "persons for N", "expected events",
+        QCOMPARE(figureNames(),
+                 (QStringList{"figure", "N (person-years)", "persons for N", "expected events",
                               "expected interval (per 1000 per year)", "coverage", "P(no event)",
                               "chance of meeting the precision", "N for 80% chance", "persons for 80% chance",
                               "N for 90% chance", "persons for 90% chance", "coverage at 0.8\u00D7",
@@ -365,16 +366,16 @@ private slots:
         // normal interval at no event counting for nothing).
         const qint64 published[3][3] = {{1708, 2044, 2222}, {1809, 2133, 2304}, {1955, 2304, 2430}};
         for (int m = 0; m < 3; ++m) {
-            QCOMPARE(h_->raw(Table::Methods, m, 0).toLongLong(), n[m]);
-            QCOMPARE(h_->raw(Table::Methods, m, 1).toLongLong(), personsFor(n[m], 50, 10));
-            QCOMPARE(h_->raw(Table::Methods, m, 1).toLongLong(), published[m][0]);
+            QCOMPARE(h_->methodRaw(m, 0).toLongLong(), n[m]);
+            QCOMPARE(h_->methodRaw(m, 1).toLongLong(), personsFor(n[m], 50, 10));
+            QCOMPARE(h_->methodRaw(m, 1).toLongLong(), published[m][0]);
             for (int a = 0; a < 2; ++a) {
                 const QString share = a == 0 ? QStringLiteral("80%") : QStringLiteral("90%");
-                const int nColumn = column(Table::Methods, QStringLiteral("N for %1 chance").arg(share));
-                const int personsColumn = column(Table::Methods, QStringLiteral("persons for %1 chance").arg(share));
-                const qint64 nA = h_->raw(Table::Methods, m, nColumn).toLongLong();
-                QCOMPARE(h_->raw(Table::Methods, m, personsColumn).toLongLong(), personsFor(nA, 50, 10));
-                QCOMPARE(h_->cell(Table::Methods, m, personsColumn), QString::number(published[m][1 + a]));
+                const int nColumn = h_->figureRow(QStringLiteral("N for %1 chance").arg(share));
+                const int personsColumn = h_->figureRow(QStringLiteral("persons for %1 chance").arg(share));
+                const qint64 nA = h_->methodRaw(m, nColumn).toLongLong();
+                QCOMPARE(h_->methodRaw(m, personsColumn).toLongLong(), personsFor(nA, 50, 10));
+                QCOMPARE(h_->methodFigure(m, personsColumn), QString::number(published[m][1 + a]));
             }
         }
         // The paragraph: how many to enrol, and why, for the method it names.
@@ -419,7 +420,7 @@ private slots:
 
         // Cleared, the persons go and the table is as before.
         typeFollowUp(QString(), QString());
-        QCOMPARE(report()->model(Table::Methods)->columnCount(), 12);
+        QCOMPARE(report()->model(Table::Methods)->rowCount(), 12);
         QVERIFY(!report()->paragraph().contains(QStringLiteral("persons")));
         QCOMPARE(report()->model(Table::Scenarios)->columnCount(), 12);
     }
@@ -430,14 +431,13 @@ private slots:
         h_->setInputs(2, QStringLiteral("1000"), 1, 0, QStringLiteral("year"));
         choosePersonTime(QStringLiteral("7683"));
         typeFollowUp(QStringLiteral("5"), QStringLiteral("10"));
-        QCOMPARE(
-            headerLine(Table::Methods),
-            (QStringList{"method", "person-time (person-years)", "persons to enrol", "\u00B1 error (per 1000 per year)",
-                         "relative error", "expected events", "expected interval (per 1000 per year)", "P(no event)",
-                         "coverage", "coverage at 0.8\u00D7", "coverage at 1.2\u00D7"}));
+        QCOMPARE(figureNames(), (QStringList{"figure", "person-time (person-years)", "persons to enrol",
+                                             "\u00B1 error (per 1000 per year)", "relative error", "expected events",
+                                             "expected interval (per 1000 per year)", "P(no event)", "coverage",
+                                             "coverage at 0.8\u00D7", "coverage at 1.2\u00D7"}));
         for (int m = 0; m < 6; ++m)
-            QCOMPARE(h_->raw(Table::Methods, m, 1).toLongLong(), personsFor(7683, 50, 10));
-        QCOMPARE(h_->cell(Table::Methods, 0, 1), QStringLiteral("1708"));
+            QCOMPARE(h_->methodRaw(m, 1).toLongLong(), personsFor(7683, 50, 10));
+        QCOMPARE(h_->methodFigure(0, 1), QStringLiteral("1708"));
         QVERIFY2(report()->paragraph().contains(QStringLiteral(
                      "so 1708 persons are to be enrolled to observe 7683 person-years (7683 / 4.5, rounded up).")),
                  qPrintable(report()->paragraph()));
@@ -452,7 +452,7 @@ private slots:
         }
         // A follow-up of 2.5 and no loss: ⌈7683 / 2.5⌉.
         typeFollowUp(QStringLiteral("2.5"), QString());
-        QCOMPARE(h_->raw(Table::Methods, 0, 1).toLongLong(), personsFor(7683, 25, 0));
+        QCOMPARE(h_->methodRaw(0, 1).toLongLong(), personsFor(7683, 25, 0));
         QVERIFY(report()->paragraph().contains(QStringLiteral("and no loss to follow-up")));
     }
 
@@ -512,7 +512,7 @@ private slots:
             typeFollowUp(QStringLiteral("4"), QString());
             QVERIFY(!shown->isVisible());
             // N and the person-time are both 38416 here.
-            QCOMPARE(h_->cell(Table::Methods, 0, 1), QString::number(personsFor(38416, 40, 0)));
+            QCOMPARE(h_->methodFigure(0, 1), QString::number(personsFor(38416, 40, 0)));
         }
     }
 
@@ -528,14 +528,14 @@ private slots:
         QVERIFY(child<QLineEdit>("personTimeEdit")->isEnabled());
         QVERIFY(child<QLineEdit>("personTimesEdit")->isVisible());
         QVERIFY(!child<QLineEdit>("errorsEdit")->isVisible());
-        QCOMPARE(h_->raw(Table::Methods, 0, 1).toDouble(), 1.0);
+        QCOMPARE(h_->methodRaw(0, 1).toDouble(), 1.0);
         QVERIFY(child<QLabel>("inputsLine")->text().contains(QStringLiteral("38416 person-days")));
 
         const auto expectNormal = [&](double events, double denominator, double designEffect, int level, double t) {
             const Expected e = expectedAt(events, denominator, designEffect, level, t);
             for (int m = 0; m < 3; ++m)
-                QVERIFY2(near(h_->raw(Table::Methods, m, 1).toDouble(), e.error[m]),
-                         qPrintable(QString::number(h_->raw(Table::Methods, m, 1).toDouble(), 'g', 17)));
+                QVERIFY2(near(h_->methodRaw(m, 1).toDouble(), e.error[m]),
+                         qPrintable(QString::number(h_->methodRaw(m, 1).toDouble(), 'g', 17)));
         };
         // Within the input's own event: the table is current before settling.
         h_->form->spnEvents->setValue(4);
@@ -548,9 +548,9 @@ private slots:
         levels->setCurrentIndex(levels->findData(99));
         expectNormal(4, 5000, 1.5, 99, 38416);
         // The ± error is none of this mode's inputs.
-        const double before = h_->raw(Table::Methods, 0, 1).toDouble();
+        const double before = h_->methodRaw(0, 1).toDouble();
         h_->form->spnError->setValue(7);
-        QCOMPARE(h_->raw(Table::Methods, 0, 1).toDouble(), before);
+        QCOMPARE(h_->methodRaw(0, 1).toDouble(), before);
         auto *edit = child<QLineEdit>("personTimeEdit");
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("120000"));
@@ -586,7 +586,7 @@ private slots:
         QVERIFY(h_->settle());
         levels->setCurrentIndex(levels->findData(95));
         QVERIFY(h_->settle());
-        QCOMPARE(h_->cell(Table::Methods, 0, 0), h_->n());
+        QCOMPARE(h_->methodFigure(0, 0), h_->n());
         QCOMPARE(headerLine(Table::Scenarios).first(), QStringLiteral("\u00B1 error"));
         QVERIFY(!child<PlanPlot>("plot")->logX());
         QVERIFY(child<QLineEdit>("errorsEdit")->isVisible());
@@ -606,18 +606,25 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QStringList> rows = reporttest::parseCsv(QString::fromUtf8(file.readAll().mid(3)));
-        QCOMPARE(rows.size(), 7);
-        QCOMPARE(rows[0], (QStringList{"method", "person-time (person-days)", "persons to enrol",
-                                       "\u00B1 error (per 10000 per day)", "relative error", "expected events",
-                                       "expected interval (per 10000 per day)", "P(no event)", "coverage",
-                                       "coverage at 0.8\u00D7", "coverage at 1.2\u00D7"}));
-        QCOMPARE(rows[1].mid(0, 4), (QStringList{"normal", "38416", QString::number(personsFor(38416, 50, 10)), "1"}));
+        // A figure a row, a method a column.
+        QCOMPARE(rows.size(), 11);
+        QCOMPARE(rows[0],
+                 (QStringList{"figure", "normal", "score", "exact (analysis)", "mid-P exact", "Jeffreys", "Byar"}));
+        QStringList names;
+        for (const QStringList &row : rows.mid(1))
+            names << row[0];
+        QCOMPARE(names,
+                 (QStringList{"person-time (person-days)", "persons to enrol", "\u00B1 error (per 10000 per day)",
+                              "relative error", "expected events", "expected interval (per 10000 per day)",
+                              "P(no event)", "coverage", "coverage at 0.8\u00D7", "coverage at 1.2\u00D7"}));
+        QCOMPARE((QStringList{rows[1][1], rows[2][1], rows[3][1]}),
+                 (QStringList{"38416", QString::number(personsFor(38416, 50, 10)), "1"}));
         const Expected e = expectedAt(1, 10000, 1, 95, 38416);
         for (int m = 0; m < 3; ++m)
-            QVERIFY(near(rows[1 + m][3].toDouble(), e.error[m], 1e-11));
+            QVERIFY(near(rows[3][1 + m].toDouble(), e.error[m], 1e-11));
 
         report()->copyTable(Table::Scenarios);
-        const QString copied = QGuiApplication::clipboard()->text();
+        const QString copied = QGuiApplication::clipboard()->text().section(QLatin1Char('\n'), 1);
         QVERIFY(copied.startsWith(
             QStringLiteral("person-time (person-days)\tdesign effect\tpersons\tnormal \u00B1 error "
                            "(per 10000 per day)\tscore \u00B1 error (per 10000 per day)\texact "
@@ -647,8 +654,9 @@ private slots:
         choosePersonTime(QString());
         QVERIFY(QTest::qWaitForWindowActive(report()));
         child<QLabel>("inputsLine")->setFocus();
-        const QStringList order{"modePersonTimeRadio", "personTimeEdit", "levelCombo",   "analysisCombo",
-                                "followUpEdit",        "lossEdit",       "rateBandEdit", "methodsTable"};
+        const QStringList order{"planLine",   "modePersonTimeRadio", "personTimeEdit",
+                                "levelCombo", "analysisCombo",       "followUpEdit",
+                                "lossEdit",   "rateBandEdit",        "methodsTable"};
         for (const QString &name : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), name);

@@ -49,6 +49,15 @@ private:
         return values;
     }
 
+    // A figure of every method, along a row of the methods table.
+    QStringList methodsRow(int r) const
+    {
+        QStringList values;
+        for (int m = 0; m < report()->model(Table::Methods)->columnCount(); ++m)
+            values << h_->methodFigure(m, r);
+        return values;
+    }
+
 private slots:
     // A relative error plans as its absolute twin, figure for figure, and
     // both forms are said.
@@ -85,7 +94,9 @@ private slots:
         QCOMPARE(report()->tableText(Table::Rates).split(QLatin1Char('\n')).at(3),
                  absoluteRates.split(QLatin1Char('\n')).at(3));
         QCOMPARE(child<QLabel>("inputsLine")->text(),
-                 QStringLiteral("%1 per %2 per day %3, design effect 1.0").arg(events).arg(denominator, said));
+                 QStringLiteral("%1 per %2 per day %3, design effect 1.0, 95% confidence")
+                     .arg(events)
+                     .arg(denominator, said));
         const QString paragraph = report()->paragraph();
         QVERIFY2(paragraph.contains(QStringLiteral("confidence interval of half-width %1,").arg(said)),
                  qPrintable(paragraph));
@@ -170,15 +181,15 @@ private slots:
                                 QStringLiteral("chance at %1\u00D7").arg(factors[1])};
         QStringList normalShown, exactShown;
         for (const QString &name : names) {
-            const int c = h_->column(Table::Methods, name);
+            const int c = h_->figureRow(name);
             QVERIFY2(c >= 0, qPrintable(name));
-            normalShown << h_->cell(Table::Methods, 0, c);
-            exactShown << h_->cell(Table::Methods, 2, c);
+            normalShown << h_->methodFigure(0, c);
+            exactShown << h_->methodFigure(2, c);
         }
         QCOMPARE(normalShown, normal);
         QCOMPARE(exactShown, exact);
         // The N and the coverage at the assumed rate do not move with the band.
-        QCOMPARE(column(Table::Methods, 0), kDefaultN);
+        QCOMPARE(methodsRow(0), kDefaultN);
         const QString paragraph = report()->paragraph();
         const QString clause = QStringLiteral("If the true rate is %1 or %2 times the one assumed, the exact interval "
                                               "covers it with probability %3 and %4, and its chance of meeting the "
@@ -194,11 +205,9 @@ private slots:
         child<QRadioButton>("modePersonTimeRadio")->click();
         typeInto("personTimeEdit", QStringLiteral("50390"));
         QVERIFY(report()->hasPlan());
-        QCOMPARE(h_->cell(Table::Methods, 2, h_->column(Table::Methods, QStringLiteral("coverage at 0.8\u00D7"))),
-                 QStringLiteral("96.0%"));
-        QCOMPARE(h_->cell(Table::Methods, 2, h_->column(Table::Methods, QStringLiteral("coverage at 1.2\u00D7"))),
-                 QStringLiteral("96.2%"));
-        QCOMPARE(h_->column(Table::Methods, QStringLiteral("chance at 0.8\u00D7")), -1);
+        QCOMPARE(h_->methodFigure(2, h_->figureRow(QStringLiteral("coverage at 0.8\u00D7"))), QStringLiteral("96.0%"));
+        QCOMPARE(h_->methodFigure(2, h_->figureRow(QStringLiteral("coverage at 1.2\u00D7"))), QStringLiteral("96.2%"));
+        QCOMPARE(h_->figureRow(QStringLiteral("chance at 0.8\u00D7")), -1);
         QVERIFY(report()->paragraph().contains(QStringLiteral(
             "If the true rate is 0.8 or 1.2 times the one assumed, the exact interval covers it with probability "
             "96.0% and 96.2%.")));
@@ -243,7 +252,7 @@ private slots:
             QVERIFY(h_->settle());
         }
         h_->setInputs(1, QStringLiteral("20000"), twinError, 0);
-        QCOMPARE(column(Table::Methods, 0), atHalf);
+        QCOMPARE(methodsRow(0), atHalf);
     }
 
     // Factors outside 0.1 to 10 are named and left out; the rest are planned

@@ -35,7 +35,7 @@ private slots:
         const QString rate = QStringLiteral("%1 per 10000 per day").arg(events);
         // No pass of the event loop yet: the table and what the report
         // hands out already hold the new plan.
-        QCOMPARE(h_->cell(Table::Methods, 0, 0), n);
+        QCOMPARE(h_->methodFigure(0, 0), n);
         QVERIFY(report()->paragraph().contains(rate));
         QVERIFY(report()->scenariosPending());
 

@@ -75,8 +75,8 @@ private slots:
         QVERIFY(!report->isModal());
         // It starts with the inputs the calculator shows then.
         QCOMPARE(report->findChild<QLabel *>(QStringLiteral("inputsLine"))->text(),
-                 QStringLiteral("1 per 10000 per day \u00B1 2, design effect 1.0"));
-        QCOMPARE(h_->cell(PlanningReport::Table::Methods, 0, 0), QStringLiteral("9604"));
+                 QStringLiteral("1 per 10000 per day \u00B1 2, design effect 1.0, 95% confidence"));
+        QCOMPARE(h_->methodFigure(0, 0), QStringLiteral("9604"));
 
         // Closed and opened again: the same window.
         report->close();
@@ -173,6 +173,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(report));
         // Of the question's two choices, Tab stops at the one chosen.
         const QStringList order{"inputsLine",
+                                "planLine",
                                 "modeErrorRadio",
                                 "levelCombo",
                                 "analysisCombo",
@@ -270,7 +271,7 @@ private slots:
             int columns;
             QString rowHeader;
             QString columnHeader;
-        } tables[] = {{"methodsTable", 6, 12, "normal", "N (person-days)"},
+        } tables[] = {{"methodsTable", 12, 6, "N (person-days)", "normal"},
                       {"scenarioTable", 15, 12, "\u00B1 1, design effect 1.0", "normal N (person-days)"},
                       {"rateTable", 5, 6, "0.5\u00D7 the rate", "normal N (person-days)"}};
         for (const auto &t : tables) {
