@@ -471,8 +471,9 @@ private slots:
         QCOMPARE(child<QLabel>("inputsLine")->text(), line + QStringLiteral(", 95% confidence"));
         QCOMPARE(h_->figureHeader(N), QStringLiteral("N (%1)").arg(caption));
         QVERIFY(h_->header(Table::Scenarios, 0, Qt::Horizontal).contains(caption));
-        // The paragraph plans by the analysis interval, exact here.
-        QVERIFY(report()->paragraph().contains(QStringLiteral("N = %1 %2").arg(figure(2, N), caption)));
+        // The paragraph plans by the analysis interval, exact here, for an
+        // 80% chance of meeting the precision.
+        QVERIFY(report()->paragraph().contains(QStringLiteral("observe %1 %2").arg(figure(2, N80), caption)));
         QVERIFY(report()->paragraph() != paragraphBefore);
         // The scenarios follow too: the rows at the inputs' own error and
         // design effect hold the calculator's N.
@@ -581,42 +582,42 @@ private slots:
         QTest::addColumn<QStringList>("never");
         // At the defaults: SciPy's Garwood limits at 5.039 events, 0.327 and
         // 2.33 per 10000 per day; the rest as in the worked examples.
-        QTest::newRow("few events") << 1 << "10000" << 1 << 0
-                                    << QStringList{"1 per 10000 per day",
-                                                   "\u00B1 1 per 10000 per day",
-                                                   "95% confidence interval",
-                                                   "design effect of 1.0",
-                                                   "The analysis will use the exact (Garwood 1936) interval, which "
-                                                   "never covers less than its level.",
-                                                   "N = 50390 person-days, in which 5.04 events are expected; the "
-                                                   "interval expected is 0.327 to 2.33 per 10000 per day.",
-                                                   "contains the true rate with probability 97.9%",
-                                                   "chance of meeting the precision, an interval no wider than "
-                                                   "\u00B1 1 per 10000 per day, is 60.9%",
-                                                   "64848 person-days give an 80% and 70955 person-days a 90% chance",
-                                                   "At the exact N only 5.04 events are expected, fewer than 10",
-                                                   "Garwood F.",
-                                                   "Brown LD, Cai TT, DasGupta A.",
-                                                   "Barker L."}
-                                    << QStringList{"score interval (Brown", "effective", "assurance", "38416",
-                                                   "The calculator shows"};
-        // 5 per 1000 ± 2, design effect 2.0: the exact N 10697 expects
-        // 53.5 events, 26.7 effective; SciPy's Garwood limits at 26.7425
-        // events are 3.29 and 7.29 per 1000 per day. Enough events for no note.
+        // The person-time planned for is the exact N for an 80% chance,
+        // 64848; SciPy's Garwood limits at its 6.4848 expected events are
+        // 0.385 and 2.12 per 10000 per day.
+        QTest::newRow("few events")
+            << 1 << "10000" << 1 << 0
+            << QStringList{"1 per 10000 per day [source of the assumed rate]",
+                           "\u00B1 1 per 10000 per day",
+                           "95% confidence interval no wider than 2 per 10000 per day",
+                           "design effect of 1.0 [how the design effect was derived]",
+                           "exact interval of Garwood [1]",
+                           "The study is to observe 64848 person-days",
+                           "the 50390 person-days at which the interval expected just meets "
+                           "it give only a 60.9% chance",
+                           "the interval expected is 0.385 to 2.12 per 10000 per day.",
+                           "fewer than 10 effective events",
+                           "1. Garwood F."}
+            << QStringList{
+                   "score interval", "effective events at", "assurance", "38416", "The calculator shows", "Barker",
+                   "Brown LD",       "half-width"};
+        // 5 per 1000 ± 2, design effect 2.0: the exact N for an 80% chance
+        // is 12149 person-days, 60.7 events, 30.4 effective; SciPy's Garwood
+        // limits at 30.3725 effective events are 3.38 and 7.12 per 1000 per
+        // day. Enough events for no note.
         QTest::newRow("many events, design effect 2.0")
             << 5 << "1000" << 2 << 2
             << QStringList{"5 per 1000 per day",
                            "\u00B1 2 per 1000 per day",
                            "design effect of 2.0",
-                           "exact (Garwood 1936) interval",
-                           "N = 10697 person-days, in which 53.5 events are expected, 26.7 effective events at design "
-                           "effect 2.0; the interval expected is 3.29 to 7.29 per 1000 per day.",
-                           "probability 95.9%",
-                           "is 49.4%",
-                           "12149 person-days give an 80% and 12947 person-days a 90% chance",
-                           "Garwood F.",
-                           "Barker L."}
-            << QStringList{"fewer than 10", "At the exact N", "score interval (Brown", "assurance"};
+                           "exact interval of Garwood [1]",
+                           "The study is to observe 12149 person-days",
+                           "60.7 events are expected, 30.4 effective events at design effect 2.0, and the interval "
+                           "expected is 3.38 to 7.12 per 1000 per day.",
+                           "give only a 49.4% chance",
+                           "Kish L.",
+                           "Garwood F."}
+            << QStringList{"fewer than 10", "score interval", "assurance", "Barker"};
     }
 
     void paragraph()
@@ -655,59 +656,49 @@ private slots:
         QTest::addColumn<QStringList>("notes");
         QTest::addColumn<QStringList>("never"); // in the paragraph and the notes
 
+        // The paragraph plans for the method's N for an 80% chance and says
+        // the chance at its N; the notes stay in the notes, not repeated.
         QTest::newRow("normal") << "normal" << 0
-                                << QStringList{"normal-approximation (Wald) interval, the familiar one, adequate when "
-                                               "many events are expected.",
-                                               "N = 38416 person-days, in which 3.84 events are expected; the interval "
-                                               "expected is 0 to 2.00 per 10000 per day.",
-                                               "probability 89.4%",
-                                               "is 44.4%",
-                                               "51857 person-days give an 80% and 61981 person-days a 90% chance",
-                                               "If the true rate is 0.8 or 1.2 times the one assumed, the normal "
-                                               "interval covers it with probability 80.7% and 94.1%, and its chance of "
-                                               "meeting the precision is 58.5% and 31.4%."}
+                                << QStringList{"normal-approximation (Wald) interval, chosen for its familiarity",
+                                               "The study is to observe 51857 person-days",
+                                               "the 38416 person-days at which the interval expected just meets it "
+                                               "give only a 44.4% chance",
+                                               "normal approximation behind this interval does not hold",
+                                               "1. Brown LD, Cai TT, DasGupta A."}
                                 << QStringList{"At the normal N only 3.84 events are expected, fewer than 10",
                                                "The normal interval covers the rate with probability 89.4% at the "
                                                "normal N, more than one point under its 95% level."}
-                                << QStringList{"Garwood 1936) interval", "50390", "46373"};
+                                << QStringList{"Garwood", "50390", "46373"};
         QTest::newRow("score") << "score" << 1
-                               << QStringList{"score interval (Brown, Cai & DasGupta 2003), which keeps close to its "
-                                              "level with a shorter interval than the exact one.",
-                                              "N = 46373 person-days, in which 4.64 events are expected; the interval "
-                                              "expected is 0.414 to 2.41 per 10000 per day.",
-                                              "probability 94.3%", "is 50.6%",
-                                              "58671 person-days give an 80% and 64889 person-days a 90% chance"}
+                               << QStringList{"score interval, chosen because its coverage stays close to its level",
+                                              "The study is to observe 58671 person-days",
+                                              "the 46373 person-days at which the interval expected just meets it "
+                                              "give only a 50.6% chance"}
                                << QStringList{"At the score N only 4.64 events are expected, fewer than 10"}
-                               << QStringList{"Garwood 1936) interval", "50390", "38416", "covers the rate with"};
+                               << QStringList{"Garwood", "50390", "38416", "covers the rate with",
+                                              "normal approximation"};
         QTest::newRow("exact") << "exact" << 2
-                               << QStringList{"exact (Garwood 1936) interval, which never covers less than its level.",
-                                              "N = 50390 person-days, in which 5.04 events are expected; the interval "
-                                              "expected is 0.327 to 2.33 per 10000 per day.",
-                                              "probability 97.9%",
-                                              "is 60.9%",
-                                              "64848 person-days give an 80% and 70955 person-days a 90% chance",
-                                              "If the true rate is 0.8 or 1.2 times the one assumed, the exact "
-                                              "interval covers it with probability 96.0% and 96.2%, and its chance of "
-                                              "meeting the precision is 78.0% and 43.8%."}
+                               << QStringList{"exact interval of Garwood [1], chosen because it covers the true rate "
+                                              "at least as often as its level",
+                                              "The study is to observe 64848 person-days",
+                                              "the 50390 person-days at which the interval expected just meets it "
+                                              "give only a 60.9% chance"}
                                << QStringList{"At the exact N only 5.04 events are expected, fewer than 10"}
-                               << QStringList{"score interval (Brown", "46373", "38416", "covers the rate with"};
-        // Figures of the newer intervals: N and coverage as verified, the
-        // rest sums over the counts in SciPy.
+                               << QStringList{"score interval", "46373", "38416", "covers the rate with",
+                                              "normal approximation"};
         QTest::newRow("mid-P exact")
             << "mid-P exact" << 3
-            << QStringList{"mid-P exact interval (Berry & Armitage 1995)",
-                           "N = 43438 person-days, in which 4.34 events are expected;", "probability 95.4%", "is 56.2%",
-                           "If the true rate is 0.8 or 1.2 times the one assumed, the mid-P exact interval covers it "
-                           "with probability 94.3% and 94.8%, and its chance of meeting the precision is 73.0% and "
-                           "40.4%."}
-            << QStringList{} << QStringList{"Garwood 1936) interval", "50390", "38416", "46373"};
+            << QStringList{"mid-P exact interval [1]", "1. Berry G, Armitage P.",
+                           "The study is to observe 57381 person-days",
+                           "the 43438 person-days at which the interval expected just meets it give only a 56.2% "
+                           "chance"}
+            << QStringList{} << QStringList{"Garwood", "50390", "38416", "46373"};
         QTest::newRow("Byar") << "Byar" << 5
-                              << QStringList{"Byar approximation to the exact interval",
-                                             "N = 50495 person-days, in which 5.05 events are expected;",
-                                             "probability 97.9%", "is 60.7%",
-                                             "the Byar interval covers it with probability 96.0% and 96.2%, and its "
-                                             "chance of meeting the precision is 77.9% and 43.6%."}
-                              << QStringList{} << QStringList{"Garwood 1936) interval", "50390", "38416", "43438"};
+                              << QStringList{"Byar's approximation to the exact interval [1]", "1. Breslow NE, Day NE.",
+                                             "The study is to observe 64896 person-days",
+                                             "the 50495 person-days at which the interval expected just meets it "
+                                             "give only a 60.7% chance"}
+                              << QStringList{} << QStringList{"Garwood", "50390", "38416", "43438"};
     }
 
     void analysisChoice()
@@ -762,14 +753,15 @@ private slots:
         QCOMPARE(copiedHeader.at(1 + row), analysis + QStringLiteral(" (analysis)"));
 
         const QString paragraph = report()->paragraph();
-        QVERIFY2(paragraph.contains(QStringLiteral("The analysis will use the ")), qPrintable(paragraph));
+        QVERIFY2(paragraph.contains(QStringLiteral("The rate will be estimated with ")), qPrintable(paragraph));
         for (const QString &part : says)
             QVERIFY2(paragraph.contains(part), qPrintable(part + QStringLiteral(" not in: ") + paragraph));
         const QString notesShown = child<QTextEdit>("notes")->toPlainText();
         for (const QString &part : notes) {
             QVERIFY2(notesShown.contains(part), qPrintable(part + QStringLiteral(" not in: ") + notesShown));
-            // The plan's notes close the paragraph, once.
-            QCOMPARE(paragraph.count(part), 1);
+            // The paragraph says what bears on its own person-time, not
+            // the notes word for word.
+            QCOMPARE(paragraph.count(part), 0);
         }
         for (const QString &part : never) {
             QVERIFY2(!paragraph.contains(part), qPrintable(part));
@@ -825,15 +817,15 @@ private slots:
         if (effectiveColumn >= 0)
             QCOMPARE(h_->methodFigure(2, effectiveColumn), effective);
         const QString paragraph = report()->paragraph();
-        QVERIFY2(paragraph.contains(QStringLiteral("exact (Garwood 1936) interval")), qPrintable(paragraph));
-        QVERIFY2(paragraph.contains(
-                     QStringLiteral("N = %1 person-days, in which %2 events are expected%3;")
-                         .arg(n, expected,
-                              effective.isEmpty()
-                                  ? QString()
-                                  : QStringLiteral(", %1 effective events at design effect 9.5").arg(effective))),
+        QVERIFY2(paragraph.contains(QStringLiteral("exact interval of Garwood")), qPrintable(paragraph));
+        // Planned for the exact N for an 80% chance, where the effective
+        // events are still fewer than 10: said once, in the paragraph's own words.
+        QVERIFY2(paragraph.contains(QStringLiteral("observe %1 person-days").arg(figure(2, N80))),
                  qPrintable(paragraph));
-        QCOMPARE(paragraph.count(note), 1);
+        QCOMPARE(paragraph.count(QStringLiteral("fewer than 10 effective events")), 1);
+        QCOMPARE(paragraph.contains(QStringLiteral("effective events at design effect 9.5")), !effective.isEmpty());
+        QCOMPARE(paragraph.contains(QStringLiteral("Kish L.")), !effective.isEmpty());
+        QCOMPARE(paragraph.count(note), 0);
     }
 
     // The calculator rounds N to the nearest whole number, a plan up: at 1

@@ -267,15 +267,16 @@ private slots:
         // The paragraph names the analysis interval, exact until another is
         // chosen, the error it gives and the interval to expect.
         const QString paragraph = report()->paragraph();
-        QVERIFY2(paragraph.contains(QStringLiteral("will observe %1 person-days").arg(personTime)),
+        QVERIFY2(paragraph.contains(QStringLiteral("is to observe %1 person-days").arg(personTime)),
                  qPrintable(paragraph));
-        QVERIFY2(paragraph.contains(QStringLiteral("The analysis will use the exact (Garwood 1936) interval")),
+        QVERIFY2(paragraph.contains(QStringLiteral("estimated with the exact interval of Garwood")),
                  qPrintable(paragraph));
-        QVERIFY2(paragraph.contains(
-                     QStringLiteral("half-width of \u00B1 %1 per %2 per day").arg(h_->methodFigure(2, 1), denominator)),
-                 qPrintable(paragraph));
+        QVERIFY2(
+            paragraph.contains(
+                QStringLiteral("a precision of \u00B1 %1 per %2 per day").arg(h_->methodFigure(2, 1), denominator)),
+            qPrintable(paragraph));
         QString interval = h_->methodFigure(2, h_->figureRow(QStringLiteral("expected interval (%1)").arg(rate)));
-        QVERIFY2(paragraph.contains(QStringLiteral("the interval expected is %1 %2.")
+        QVERIFY2(paragraph.contains(QStringLiteral("the interval expected is %1 %2,")
                                         .arg(interval.replace(QChar(0x2013), QStringLiteral(" to ")), rate)),
                  qPrintable(paragraph));
 
@@ -383,10 +384,9 @@ private slots:
         QVERIFY2(paragraph.contains(
                      QStringLiteral(
                          "With a mean follow-up of 5 years per person and 10% lost to follow-up, each person enrolled "
-                         "contributes 5 \u00D7 (1 \u2212 10%) = 4.5 person-years on average, so 1955 persons are to be "
-                         "enrolled for N = %1 person-years (%1 / 4.5, rounded up), 2304 for an 80% and 2430 for a 90% "
-                         "chance.")
-                         .arg(n[2])),
+                         "contributes 5 \u00D7 (1 \u2212 10%) = 4.5 person-years on average, so 2304 persons are to be "
+                         "enrolled (%1 / 4.5, rounded up).")
+                         .arg(h_->methodRaw(2, h_->figureRow(QStringLiteral("N for 80% chance"))).toLongLong())),
                  qPrintable(paragraph));
         QVERIFY(h_->settle());
         QCOMPARE(child<QTextEdit>("paragraph")->toPlainText(), paragraph);
@@ -438,8 +438,8 @@ private slots:
         for (int m = 0; m < 6; ++m)
             QCOMPARE(h_->methodRaw(m, 1).toLongLong(), personsFor(7683, 50, 10));
         QCOMPARE(h_->methodFigure(0, 1), QStringLiteral("1708"));
-        QVERIFY2(report()->paragraph().contains(QStringLiteral(
-                     "so 1708 persons are to be enrolled to observe 7683 person-years (7683 / 4.5, rounded up).")),
+        QVERIFY2(report()->paragraph().contains(
+                     QStringLiteral("so 1708 persons are to be enrolled (7683 / 4.5, rounded up).")),
                  qPrintable(report()->paragraph()));
         QVERIFY(h_->settle());
         QCOMPARE(headerLine(Table::Scenarios).mid(0, 3),
@@ -634,8 +634,7 @@ private slots:
         QVERIFY(copied.contains(QStringLiteral("\n38416\t1.0\t%1\t1.000\t").arg(personsFor(38416, 50, 10))));
         report()->copyParagraph();
         QCOMPARE(QGuiApplication::clipboard()->text(), report()->paragraph());
-        QVERIFY(
-            report()->paragraph().contains(QStringLiteral("persons are to be enrolled to observe 38416 person-days")));
+        QVERIFY(report()->paragraph().contains(QStringLiteral("persons are to be enrolled (38416 / 4.5, rounded up)")));
     }
 
     // The new controls are named, in the report's order, and the first Tab

@@ -98,9 +98,8 @@ private slots:
                      .arg(events)
                      .arg(denominator, said));
         const QString paragraph = report()->paragraph();
-        QVERIFY2(paragraph.contains(QStringLiteral("confidence interval of half-width %1,").arg(said)),
+        QVERIFY2(paragraph.contains(QStringLiteral("with a precision of %1: a 95% confidence interval").arg(said)),
                  qPrintable(paragraph));
-        QVERIFY2(paragraph.contains(QStringLiteral("no wider than %1,").arg(said)), qPrintable(paragraph));
         // The calculator keeps its own ± error.
         QCOMPARE(h_->form->spnError->value(), error);
 
@@ -191,10 +190,9 @@ private slots:
         // The N and the coverage at the assumed rate do not move with the band.
         QCOMPARE(methodsRow(0), kDefaultN);
         const QString paragraph = report()->paragraph();
-        const QString clause = QStringLiteral("If the true rate is %1 or %2 times the one assumed, the exact interval "
-                                              "covers it with probability %3 and %4, and its chance of meeting the "
-                                              "precision is %5 and %6.")
-                                   .arg(factors[0], factors[1], exact[0], exact[1], exact[2], exact[3]);
+        // The paragraph's figures are at the person-time it plans for, not N.
+        const QString clause =
+            QStringLiteral("; if it is %1 or %2 times the one assumed, with probability ").arg(factors[0], factors[1]);
         QVERIFY2(paragraph.contains(clause), qPrintable(paragraph));
     }
 
@@ -208,9 +206,8 @@ private slots:
         QCOMPARE(h_->methodFigure(2, h_->figureRow(QStringLiteral("coverage at 0.8\u00D7"))), QStringLiteral("96.0%"));
         QCOMPARE(h_->methodFigure(2, h_->figureRow(QStringLiteral("coverage at 1.2\u00D7"))), QStringLiteral("96.2%"));
         QCOMPARE(h_->figureRow(QStringLiteral("chance at 0.8\u00D7")), -1);
-        QVERIFY(report()->paragraph().contains(QStringLiteral(
-            "If the true rate is 0.8 or 1.2 times the one assumed, the exact interval covers it with probability "
-            "96.0% and 96.2%.")));
+        QVERIFY(report()->paragraph().contains(
+            QStringLiteral("if it is 0.8 or 1.2 times the one assumed, with probability 96.0% and 96.2%.")));
         // N at assumed rates is a question of the ± error alone.
         QVERIFY(!child<QTableView>("rateTable")->isVisible());
     }
