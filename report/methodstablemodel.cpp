@@ -17,30 +17,27 @@ QString twoLines(QString rate)
     return rate;
 }
 
-QString headerText(Field field, const QString &unit, const QString &rate, const QString &low, const QString &high)
+// The figure's name, broken where the table's narrow columns need it.
+QString headerText(Field field, const text::FigureContext &context)
 {
+    QString name = QString::fromStdString(text::figureName(field, context));
     switch (field) {
-    case Field::N: return QStringLiteral("N (%1)").arg(unit);
-    case Field::Persons: return QStringLiteral("persons for N");
-    case Field::ExpectedEvents: return QStringLiteral("expected events");
-    case Field::EffectiveEvents: return QStringLiteral("effective events");
-    case Field::ExpectedInterval: return QStringLiteral("expected interval\n(%1)").arg(twoLines(rate));
-    case Field::Coverage: return QStringLiteral("coverage");
-    case Field::PZero: return QStringLiteral("P(no event)");
-    case Field::Assurance: return QStringLiteral("chance of meeting\nthe precision");
-    case Field::N80: return QStringLiteral("N for 80% chance");
-    case Field::Persons80: return QStringLiteral("persons for\n80% chance");
-    case Field::N90: return QStringLiteral("N for 90% chance");
-    case Field::Persons90: return QStringLiteral("persons for\n90% chance");
-    case Field::PersonTime: return QStringLiteral("person-time\n(%1)").arg(unit);
-    case Field::Error: return QStringLiteral("\u00B1 error\n(%1)").arg(twoLines(rate));
-    case Field::RelativeError: return QStringLiteral("relative error");
-    case Field::CoverageLow: return QStringLiteral("coverage at %1\u00D7").arg(low);
-    case Field::CoverageHigh: return QStringLiteral("coverage at %1\u00D7").arg(high);
-    case Field::AssuranceLow: return QStringLiteral("chance at %1\u00D7").arg(low);
-    case Field::AssuranceHigh: return QStringLiteral("chance at %1\u00D7").arg(high);
+    case Field::ExpectedInterval:
+    case Field::Error:
+    case Field::PersonTime: {
+        const qsizetype open = name.indexOf(QStringLiteral(" ("));
+        return name.left(open) + QLatin1Char('\n') + twoLines(name.mid(open + 1));
     }
-    return {};
+    case Field::Assurance:
+    case Field::Persons80:
+    case Field::Persons90: {
+        const qsizetype at = name.indexOf(field == Field::Assurance ? QStringLiteral(" the") : QStringLiteral(" 80"));
+        const qsizetype space = at >= 0 ? at : name.indexOf(QStringLiteral(" 90"));
+        name[space] = QLatin1Char('\n');
+        return name;
+    }
+    default: return name;
+    }
 }
 
 // A method's name over two lines where it has two words: the columns stay
@@ -53,41 +50,9 @@ QString methodHeader(calc::Method method, calc::Method analysis)
     return name;
 }
 
-QString toolTip(Field field, const QString &low, const QString &high)
+QString toolTip(Field field, const text::FigureContext &context)
 {
-    switch (field) {
-    case Field::N: return QStringLiteral("The person-time the method needs for an interval of the planned half-width");
-    case Field::Persons: return QStringLiteral("The persons to enrol for N, allowing for the follow-up and the loss");
-    case Field::ExpectedEvents: return QStringLiteral("The events the study expects");
-    case Field::EffectiveEvents:
-        return QStringLiteral("The expected events divided by the design effect: the count the interval rests on");
-    case Field::ExpectedInterval:
-        return QStringLiteral("The interval the study can expect, at its expected count; it need not be symmetric");
-    case Field::Coverage: return QStringLiteral("The chance that the study's interval contains the true rate");
-    case Field::PZero: return QStringLiteral("The chance that the study sees no event at all");
-    case Field::Assurance:
-        return QStringLiteral("The chance that the study's interval is no wider than planned; an interval of no "
-                              "width, the normal one at no event, never counts");
-    case Field::N80:
-        return QStringLiteral("The person-time from which on the chance of meeting the precision is at least 80%");
-    case Field::Persons80: return QStringLiteral("The persons to enrol for an 80% chance of meeting the precision");
-    case Field::N90:
-        return QStringLiteral("The person-time from which on the chance of meeting the precision is at least 90%");
-    case Field::Persons90: return QStringLiteral("The persons to enrol for a 90% chance of meeting the precision");
-    case Field::PersonTime: return QStringLiteral("The person-time the study observes");
-    case Field::Error:
-        return QStringLiteral("The half-width of the interval the person-time gives, in events per the denominator");
-    case Field::RelativeError: return QStringLiteral("The ± error as a share of the rate");
-    case Field::CoverageLow:
-    case Field::CoverageHigh:
-        return QStringLiteral("The chance that the interval contains the true rate if it is %1 times the one assumed")
-            .arg(field == Field::CoverageLow ? low : high);
-    case Field::AssuranceLow:
-    case Field::AssuranceHigh:
-        return QStringLiteral("The chance of meeting the precision if the true rate is %1 times the one assumed")
-            .arg(field == Field::AssuranceLow ? low : high);
-    }
-    return {};
+    return QString::fromStdString(text::figureDefinition(field, context));
 }
 
 } // namespace
@@ -287,6 +252,13 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+text::FigureContext MethodsTableModel::figureContext() const
+{
+    return {m_unitCaption.toStdString(),
+            m_rateCaption.toStdString(),
+            {bandFactor(0).toStdString(), bandFactor(1).toStdString()}};
+}
+
 QVariant MethodsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {
@@ -310,9 +282,8 @@ QVariant MethodsTableModel::headerData(int section, Qt::Orientation orientation,
         return {};
     const Field field = m_fields.at(section);
     const bool personTime = std::holds_alternative<calc::PersonTimePlan>(m_plan);
-    QString text = personTime && field == Field::Persons
-                       ? QStringLiteral("persons to enrol")
-                       : headerText(field, m_unitCaption, m_rateCaption, bandFactor(0), bandFactor(1));
+    QString text =
+        personTime && field == Field::Persons ? QStringLiteral("persons to enrol") : headerText(field, figureContext());
     if (role == Qt::DisplayRole)
         return text;
     if (role == tableexport::RowLabelsRole)
@@ -320,6 +291,6 @@ QVariant MethodsTableModel::headerData(int section, Qt::Orientation orientation,
     if (role == Qt::ToolTipRole)
         return personTime && field == Field::Persons
                    ? QStringLiteral("The persons to enrol for the person-time, allowing for the follow-up and the loss")
-                   : toolTip(field, bandFactor(0), bandFactor(1));
+                   : toolTip(field, figureContext());
     return {};
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "calc/planning.h"
+#include "text/words.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -26,28 +27,8 @@ class MethodsTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum class Field {
-        N,
-        Persons,
-        ExpectedEvents,
-        EffectiveEvents,
-        ExpectedInterval,
-        Coverage,
-        PZero,
-        Assurance,
-        N80,
-        Persons80,
-        N90,
-        Persons90,
-        PersonTime,
-        Error,
-        RelativeError,
-        // At the rate band's two factors times the assumed rate.
-        CoverageLow,
-        CoverageHigh,
-        AssuranceLow,
-        AssuranceHigh
-    };
+    // The text layer's figures: their names and definitions are its words.
+    using Field = text::Figure;
 
     explicit MethodsTableModel(QObject *parent = nullptr);
 
@@ -74,6 +55,7 @@ private:
     void setFields(QList<Field> fields);
     int methodCount() const;
     QString bandFactor(int side) const;
+    text::FigureContext figureContext() const;
 
     std::variant<std::monostate, calc::Plan, calc::PersonTimePlan> m_plan;
     QList<Field> m_fields;
