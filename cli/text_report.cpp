@@ -3,6 +3,8 @@
 
 #include "calc/samplesize.h"
 
+#include "text/words.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -89,25 +91,9 @@ Row methodRow(const calc::MethodPlan &m, bool effective)
     return row;
 }
 
-// "± 1", or "± 20% of the rate (± 1 per 10000 per day)".
-std::string errorWords(const calc::PlanInputs &in, std::string_view unit)
-{
-    if (in.relativeError.empty())
-        return std::string(kPlusMinus) + ' ' + wholeNumber(in.error);
-    return std::string(kPlusMinus) + ' ' + in.relativeError + "% of the rate (" + kPlusMinus + ' '
-           + significantNumber(calc::errorValue(in), 6) + ' ' + calc::rateCaption(wholeNumber(in.denominator), unit)
-           + ')';
-}
-
 bool aboveOne(const std::string &designEffect)
 {
     return calc::planningDesignEffect(designEffect) > 1.0;
-}
-
-// "95% interval, exact analysis"
-std::string levelAndAnalysis(const calc::PlanInputs &in)
-{
-    return wholeNumber(in.level) + "% interval, " + std::string(calc::methodName(in.analysis)) + " analysis";
 }
 
 // The method's name to the left, every number to the right of its column;
@@ -152,8 +138,7 @@ std::string textReport(std::span<const calc::Plan> plans, std::string_view unit)
         const calc::PlanInputs &in = plan.inputs;
         if (!out.empty())
             out += '\n';
-        out += wholeNumber(in.events) + ' ' + calc::rateCaption(wholeNumber(in.denominator), unit) + ' '
-               + errorWords(in, unit) + ", design effect " + in.designEffect + ", " + levelAndAnalysis(in) + "\n\n";
+        out += text::inputsLineWithLevel(in, unit) + "\n\n";
 
         const bool effective = aboveOne(in.designEffect);
         Row heading{"method", "N (" + calc::unitCaption(unit) + ")", "expected events"};
@@ -200,8 +185,7 @@ std::string textReport(std::span<const calc::PersonTimePlan> plans, std::string_
         const std::string rate = calc::rateCaption(wholeNumber(in.denominator), unit);
         if (!out.empty())
             out += '\n';
-        out += wholeNumber(in.events) + ' ' + rate + ", " + wholeNumber(plan.personTime) + ' ' + calc::unitCaption(unit)
-               + ", design effect " + in.designEffect + ", " + levelAndAnalysis(in) + "\n\n";
+        out += text::inputsLineWithLevel(plan, unit) + "\n\n";
 
         const bool effective = aboveOne(in.designEffect);
         Row heading{"method", std::string(kPlusMinus) + " error " + rate, "relative error", "expected events"};
