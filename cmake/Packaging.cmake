@@ -3,6 +3,7 @@
 # Linux:
 #   <prefix>/lib/vornaquist/VornaQuist        the program
 #   <prefix>/lib/vornaquist/VornaQuist.hlp    its help document, which it looks for beside itself
+#   <prefix>/lib/vornaquist/vornaquist-document.so  printing and saving the report, loaded on first use
 #   <prefix>/bin/vornaquist                   relative link to ../lib/vornaquist/VornaQuist
 #   <prefix>/bin/vornaquist-cli               the command-line planner (installed by cli/)
 #   <prefix>/share/man/man1/vornaquist-cli.1.gz  its manual page
@@ -59,6 +60,8 @@ if(TARGET vornaquist)
                     BUNDLE DESTINATION ${VORNAQUIST_PRIVATE_DIR})
     # app/ puts the help document beside the executable in the build tree.
     install(FILES $<TARGET_FILE_DIR:vornaquist>/VornaQuist.hlp DESTINATION ${VORNAQUIST_PRIVATE_DIR})
+    # The document writers, loaded from beside the program on first use.
+    install(TARGETS vornaquist_document LIBRARY DESTINATION ${VORNAQUIST_PRIVATE_DIR})
 
     # A relative link keeps the tree relocatable and works inside DESTDIR staging (CPack). The
     # program's title comes from its resolved file name, so the link's name does not change it.

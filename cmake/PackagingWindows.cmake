@@ -1,18 +1,19 @@
 # Windows: everything in one folder, as Qt looks for its plugins beside the program.
 # Included by Packaging.cmake; the zip and the NSIS installer hold the same files.
 #
-#   VornaQuist.exe  VornaQuist.hlp  vornaquist-cli.exe (installed by cli/)
-#   Qt6Core.dll  Qt6Gui.dll  Qt6Widgets.dll
+#   VornaQuist.exe  VornaQuist.hlp  vornaquist-document.dll  vornaquist-cli.exe (installed by cli/)
+#   Qt6Core.dll  Qt6Gui.dll  Qt6Widgets.dll  Qt6PrintSupport.dll
 #   libstdc++-6.dll  libgcc_s_seh-1.dll  libwinpthread-1.dll
 #   platforms/qwindows.dll  styles/qwindowsvistastyle.dll
 
 if(TARGET vornaquist)
     install(TARGETS vornaquist RUNTIME DESTINATION .)
     install(FILES $<TARGET_FILE_DIR:vornaquist>/VornaQuist.hlp DESTINATION .)
+    install(TARGETS vornaquist_document LIBRARY DESTINATION . RUNTIME DESTINATION .)
 
     # No windeployqt comes with a cross-built Qt: the libraries and plugins are named here.
     install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
-            DESTINATION .)
+                  $<TARGET_FILE:Qt6::PrintSupport> DESTINATION .)
     install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
     if(TARGET Qt6::QWindowsVistaStylePlugin)
         install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
