@@ -146,6 +146,8 @@ private:
     void showNoPlan(const QString &message);
     void showDetails();
     void setParagraph(const QString &text);
+    // The lists that still follow the inputs, around the plan shown.
+    void listsAroundInputs();
     void scheduleScenarios();
     void computeNextScenario();
     void scenariosComputed();

@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -423,6 +426,77 @@ private slots:
         QCOMPARE(again, report);
         QVERIFY(xdo({"key", key}));
         QTRY_VERIFY(!report->isVisible());
+    }
+
+    // Fault: beside the calculator the methods table scrolled sideways and
+    // hid the chance of meeting the precision and the N for a chance. At
+    // the size the report opens at, alone or with help open first, every
+    // cell of the table lies in the table's view and the table's view
+    // across the report's: nothing needs scrolling sideways. Where the
+    // report opens at its preferred height, the table is in sight as it
+    // opens; a report squeezed under the calculator scrolls down to it.
+    void methodsTableWholeAtOpeningSize_data()
+    {
+        QTest::addColumn<bool>("helpFirst");
+        QTest::newRow("report alone") << false;
+        QTest::newRow("help open first") << true;
+    }
+
+    void methodsTableWholeAtOpeningSize()
+    {
+        QFETCH(bool, helpFirst);
+        QWidget *help = nullptr;
+        if (helpFirst) {
+            openCompanion(true, &help);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QWidget *window = nullptr;
+        openCompanion(false, &window);
+        if (QTest::currentTestFailed())
+            return;
+        auto *report = static_cast<PlanningReport *>(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!report->scenariosPending(), 20000);
+        auto *scroll = report->findChild<QScrollArea *>(QStringLiteral("reportScroll"));
+        auto *table = report->findChild<QTableView *>(QStringLiteral("methodsTable"));
+        QVERIFY(scroll && table);
+        const QAbstractItemModel *model = table->model();
+        QCOMPARE(model->columnCount(), 6);
+        QVERIFY(model->rowCount() >= 12);
+        const bool preferredHeight = report->height() >= PlanningReport::kPreferredSize.height();
+        qInfo("report %s, help %s, table %dx%d", qPrintable(describe(xFrame(report))),
+              help ? qPrintable(describe(xFrame(help))) : "closed", table->width(), table->height());
+
+        QString outside;
+        const auto whole = [&] {
+            outside.clear();
+            if (scroll->horizontalScrollBar()->maximum() > 0)
+                outside +=
+                    QStringLiteral("the report scrolls sideways by %1; ").arg(scroll->horizontalScrollBar()->maximum());
+            if (table->horizontalScrollBar()->maximum() > 0)
+                outside +=
+                    QStringLiteral("the table scrolls sideways by %1; ").arg(table->horizontalScrollBar()->maximum());
+            const QRect view = table->viewport()->rect();
+            for (int row = 0; row < model->rowCount(); ++row)
+                for (int column = 0; column < model->columnCount(); ++column)
+                    if (!view.contains(table->visualRect(model->index(row, column))))
+                        outside += QStringLiteral("cell %1,%2 at %3; ")
+                                       .arg(row)
+                                       .arg(column)
+                                       .arg(describe(table->visualRect(model->index(row, column))));
+            // The table's view as the report's view shows it.
+            const QRect inReport(table->viewport()->mapTo(scroll->viewport(), QPoint(0, 0)), table->viewport()->size());
+            const QRect reportView = scroll->viewport()->rect();
+            if (inReport.left() < reportView.left() || inReport.right() > reportView.right())
+                outside += QStringLiteral("the table's view %1 across the report's %2; ")
+                               .arg(describe(inReport), describe(reportView));
+            if (preferredHeight && !reportView.contains(inReport))
+                outside += QStringLiteral("the table's view %1 out of sight in the report's %2; ")
+                               .arg(describe(inReport), describe(reportView));
+            return outside.isEmpty();
+        };
+        // The window manager may still size the report a moment after it maps it.
+        QTRY_VERIFY2(whole(), qPrintable(outside));
     }
 
     // Fault: help opened after the report lay over it. Whichever opens

@@ -153,6 +153,7 @@ private:
         QCOMPARE(child<QLabel>("planStatus")->text(), message);
         QVERIFY(!child<QLabel>("planStatus")->isHidden());
         QVERIFY(!report()->hasPlan());
+        QVERIFY(child<QLabel>("planLine")->isHidden());
         QCOMPARE(report()->model(Table::Methods)->rowCount(), 0);
         QCOMPARE(report()->model(Table::Scenarios)->rowCount(), 0);
         QVERIFY(report()->paragraph().isEmpty());
@@ -777,6 +778,44 @@ private slots:
     // the effective one, λT/D. At 1 per 10000 ± 1 the exact N is D·x/λ with
     // hw(x) = x at x = 5.038916 (SciPy), so 50390 at 1.0 and 478698 at 9.5,
     // where 47.9 events are expected and 5.04 are effective.
+    // The line on top says what to plan for: the analysis interval's N for
+    // an 80% chance of meeting the precision (the worked example's, from
+    // SciPy's Poisson sums), and goes while there is no plan.
+    void planLine_data()
+    {
+        QTest::addColumn<QString>("analysis");
+        QTest::addColumn<QString>("n80");
+        QTest::newRow("exact, the default") << "exact"
+                                            << "64848";
+        QTest::newRow("normal") << "normal"
+                                << "51857";
+        QTest::newRow("score") << "score"
+                               << "58671";
+    }
+
+    void planLine()
+    {
+        QFETCH(QString, analysis);
+        QFETCH(QString, n80);
+        chooseAnalysis(analysis);
+        auto *line = child<QLabel>("planLine");
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(),
+                 QStringLiteral("Plan for %1 person-days: the %2 interval then meets the precision with a "
+                                "chance of at least 80%.")
+                     .arg(n80, analysis));
+        QCOMPARE(report()->planLine(), line->text());
+        // Above the methods table, where the report opens.
+        QVERIFY(line->mapTo(report(), QPoint(0, 0)).y()
+                < child<QTableView>("methodsTable")->mapTo(report(), QPoint(0, 0)).y());
+        // No events: no plan, and no line, the calculator failing nothing.
+        h_->form->spnEvents->setText(QStringLiteral("0"));
+        QVERIFY(h_->settle());
+        QVERIFY(!report()->hasPlan());
+        QVERIFY(!line->isVisible());
+        QVERIFY(report()->planLine().isEmpty());
+    }
+
     void notesFollowTheDesignEffect_data()
     {
         QTest::addColumn<int>("designEffectSteps");

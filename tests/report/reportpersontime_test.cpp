@@ -390,6 +390,12 @@ private slots:
                  qPrintable(paragraph));
         QVERIFY(h_->settle());
         QCOMPARE(child<QTextEdit>("paragraph")->toPlainText(), paragraph);
+        // The line on top: the exact interval's N for an 80% chance, and the
+        // persons the help gives for it.
+        QCOMPARE(child<QLabel>("planLine")->text(),
+                 QStringLiteral("Plan for %1 person-years: the exact interval then meets the precision with a chance "
+                                "of at least 80% (2304 persons to enrol).")
+                     .arg(h_->methodFigure(2, h_->figureRow(QStringLiteral("N for 80% chance")))));
 
         // The scenario table: persons beside each method's N.
         QCOMPARE(headerLine(Table::Scenarios), (QStringList{"\u00B1 error",

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 
 using reporttest::Harness;
@@ -339,6 +341,55 @@ private slots:
         QVERIFY(outer.height() >= HelpViewer::kLeastOuterSize.height());
         if (withHelp)
             QVERIFY2(!outer.intersects(help), qPrintable(areaText(outer) + " and help " + areaText(help)));
+    }
+
+    // Beside the calculator the sections stand in one column, as they read;
+    // given a large screen's width, the plot stands beside the methods table
+    // and the paragraph beside the scenarios, and narrowed again the report
+    // is one column again.
+    void sectionsUseTheWidth_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("beside the calculator") << QList<int>{460} << false;
+        QTest::newRow("its preferred width") << QList<int>{760} << false;
+        QTest::newRow("maximised on 1920 pixels") << QList<int>{1920} << true;
+        QTest::newRow("maximised, then back to 760") << QList<int>{1920, 760} << false;
+        QTest::newRow("760, then 1366 pixels") << QList<int>{760, 1366} << true;
+    }
+
+    void sectionsUseTheWidth()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(bool, sideBySide);
+        PlanningReport *report = h_->open();
+        QVERIFY(report);
+        for (const int width : widths) {
+            report->resize(width, 740);
+            QVERIFY(QTest::qWaitFor([&] { return report->width() == width; }, 2000));
+        }
+        QVERIFY(h_->settle());
+        QApplication::processEvents();
+        const auto at = [&](const char *name) {
+            auto *widget = report->findChild<QWidget *>(QString::fromLatin1(name));
+            return QRect(widget->mapTo(report, QPoint(0, 0)), widget->size());
+        };
+        const QRect methods = at("methodsTable"), plot = at("plot");
+        const QRect scenarios = at("scenarioTable"), paragraph = at("paragraph");
+        const QString where = QStringLiteral("methods %1, plot %2, scenarios %3, paragraph %4")
+                                  .arg(areaText(methods), areaText(plot), areaText(scenarios), areaText(paragraph));
+        if (sideBySide) {
+            QVERIFY2(plot.left() > methods.right() && plot.top() < methods.bottom(), qPrintable(where));
+            QVERIFY2(paragraph.left() > scenarios.right() && paragraph.top() < scenarios.bottom(), qPrintable(where));
+        } else {
+            // One column: each below the one before it, from the same left edge.
+            QVERIFY2(plot.top() > methods.bottom() && scenarios.top() > methods.bottom(), qPrintable(where));
+            QVERIFY2(paragraph.top() > plot.bottom(), qPrintable(where));
+            QCOMPARE(plot.left(), methods.left());
+        }
+        // Never wider than the window: nothing to scroll sideways.
+        const auto *scroll = report->findChild<QScrollArea *>(QStringLiteral("reportScroll"));
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     }
 
     void placedBesideTheCalculator()

@@ -1,0 +1,73 @@
+// Plans by method: the table of every method's figures and the notes under it.
+#include "report/planningreport.h"
+
+#include "report/methodstablemodel.h"
+#include "report/reporttext.h"
+#include "report/reportwidgets.h"
+
+#include "platform/application.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTextEdit>
+
+using namespace reportwidgets;
+
+namespace {
+
+// An interval's limits one above the other, broken after the dash: six
+// methods' columns fit beside the calculator.
+class StackedIntervalDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.replace(QChar(0x2013), QStringLiteral("\u2013\u2028"));
+    }
+};
+} // namespace
+
+// The table of plans by method, its buttons and the notes under it.
+void PlanningReport::createMethodsSection(QWidget *content)
+{
+    m_methodsModel = new MethodsTableModel(this);
+    m_methodsTable = makeTable(QStringLiteral("methodsTable"), tr("Plans by method"), m_methodsModel, content);
+    m_methodsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Figures in a narrow face at the report's size: six methods' columns
+    // fit beside the calculator.
+    QFont narrow = m_methodsTable->font();
+    narrow.setFamilies(Application::FormFont::firstInstalled(
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), narrow.family()}));
+    m_methodsTable->setFont(narrow);
+    // Figure names and intervals take two lines where they need them.
+    m_methodsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_methodsTable->setItemDelegate(new StackedIntervalDelegate(m_methodsTable));
+    m_copyMethods =
+        makeButton(QStringLiteral("copyMethodsButton"), tr("Copy &table"), tr("Copy the methods table"), content);
+    m_saveMethods = makeButton(QStringLiteral("saveMethodsButton"), tr("Save table as C&SV\u2026"),
+                               tr("Save the methods table as CSV"), content);
+
+    m_notes = makeReadingText(QStringLiteral("notes"), tr("Notes"), content);
+}
+
+void PlanningReport::showPlan(const calc::Plan &plan)
+{
+    m_plan = plan;
+    m_personTimePlan.reset();
+    m_methodsModel->setPlan(plan, unitCaption(), reporttext::rateCaption(m_inputs));
+    planShown();
+}
+
+void PlanningReport::showPersonTimePlan(const calc::PersonTimePlan &plan)
+{
+    m_personTimePlan = plan;
+    m_plan.reset();
+    m_methodsModel->setPlan(plan, unitCaption(), reporttext::rateCaption(m_inputs));
+    planShown();
+}
