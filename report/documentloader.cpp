@@ -59,7 +59,7 @@ bool save(const text::Document &document, const QString &path, QString *error)
 {
     if (!module().save) {
         if (error)
-            *error = QStringLiteral("Could not save \"%1\": %2").arg(QFileInfo(path).fileName(), missing());
+            *error = QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), missing());
         return false;
     }
     return module().save(&document, &path, error);

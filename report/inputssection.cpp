@@ -159,7 +159,15 @@ QLayout *PlanningReport::levelRow()
     row->addWidget(m_analysisLabel);
     row->addWidget(m_analysis);
     row->addStretch();
-    return row;
+    // The target under them: its choices are long.
+    auto *rows = new QVBoxLayout;
+    rows->addLayout(row);
+    auto *targetRow = new QHBoxLayout;
+    targetRow->addWidget(m_targetLabel);
+    targetRow->addWidget(m_target);
+    targetRow->addStretch();
+    rows->addLayout(targetRow);
+    return rows;
 }
 
 QLayout *PlanningReport::followUpRows(QWidget *content)
@@ -253,16 +261,8 @@ void PlanningReport::showInputsLine()
 QString PlanningReport::planLine() const
 {
     const QString method = reporttext::methodLabel(analysis());
-    if (m_plan) {
-        const calc::MethodPlan *chosen = calc::methodPlan(*m_plan, analysis());
-        if (!chosen)
-            return {};
-        QString line = tr("Plan for %1 %2: the %3 interval then meets the precision with a chance of at least 80%")
-                           .arg(reporttext::personTime(chosen->nAssurance80), unitCaption(), method);
-        if (chosen->persons)
-            line += tr(" (%1 persons to enrol)").arg(reporttext::personTime(chosen->persons->assurance80));
-        return line + QLatin1Char('.');
-    }
+    if (m_plan)
+        return QString::fromStdString(text::answerLine(*m_plan, m_inputs.unitText.toStdString(), target()));
     if (m_personTimePlan)
         for (const calc::MethodPrecision &precision : m_personTimePlan->methods)
             if (precision.method == analysis())

@@ -47,7 +47,7 @@ void PlanningReport::setParagraph(const QString &text)
 QString PlanningReport::paragraph() const
 {
     if (m_detailsPending && m_plan)
-        return reporttext::methodsParagraph(*m_plan, m_inputs);
+        return reporttext::methodsParagraph(*m_plan, m_inputs, target());
     if (m_detailsPending && m_personTimePlan)
         return reporttext::methodsParagraph(*m_personTimePlan, m_inputs);
     return m_paragraph->toPlainText();

@@ -79,6 +79,7 @@ PlanningReport::PlanningReport(QWidget *parent) : CompanionWindow(parent, kPrefe
     createRateSection(content);
     createParagraphSection(content);
     m_close = makeButton(QStringLiteral("closeButton"), tr("&Close"), tr("Close the planning report"), this);
+    createDocumentActions();
 
     layOutContent(content);
     layOutWindow(content);
@@ -221,6 +222,8 @@ void PlanningReport::layOutWindow(QWidget *content)
     layout->setContentsMargins(0, 0, 0, margins.bottom());
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    bottom->addWidget(m_print);
+    bottom->addWidget(m_saveReport);
     bottom->addStretch();
     bottom->addWidget(m_close);
     layout->addWidget(m_scroll, 1);
@@ -230,43 +233,14 @@ void PlanningReport::layOutWindow(QWidget *content)
 // Top to bottom, as the report reads.
 void PlanningReport::setReadingTabOrder()
 {
-    QWidget *order[] = {m_inputsLine,
-                        m_planLine,
-                        m_denominatorNotice,
-                        m_status,
-                        m_modeError,
-                        m_modeRelative,
-                        m_relativeError,
-                        m_modePersonTime,
-                        m_personTime,
-                        m_level,
-                        m_analysis,
-                        m_followUp,
-                        m_loss,
-                        m_band,
-                        m_bandMessage,
-                        m_followUpMessage,
-                        m_methodsTable,
-                        m_copyMethods,
-                        m_saveMethods,
-                        m_notes,
-                        m_errors,
-                        m_personTimes,
-                        m_designEffects,
-                        m_resetLists,
-                        m_scenarioTable,
-                        m_copyScenarios,
-                        m_saveScenarios,
-                        m_plot,
-                        m_savePng,
-                        m_savePdf,
-                        m_rates,
-                        m_ratesMessage,
-                        m_rateTable,
-                        m_copyRates,
-                        m_saveRates,
-                        m_paragraph,
-                        m_copyParagraph,
+    QWidget *order[] = {m_inputsLine,    m_planLine,        m_denominatorNotice, m_status,        m_modeError,
+                        m_modeRelative,  m_relativeError,   m_modePersonTime,    m_personTime,    m_level,
+                        m_analysis,      m_target,          m_followUp,          m_loss,          m_band,
+                        m_bandMessage,   m_followUpMessage, m_methodsTable,      m_copyMethods,   m_saveMethods,
+                        m_notes,         m_errors,          m_personTimes,       m_designEffects, m_resetLists,
+                        m_scenarioTable, m_copyScenarios,   m_saveScenarios,     m_plot,          m_savePng,
+                        m_savePdf,       m_rates,           m_ratesMessage,      m_rateTable,     m_copyRates,
+                        m_saveRates,     m_paragraph,       m_copyParagraph,     m_print,         m_saveReport,
                         m_close};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
@@ -457,6 +431,9 @@ void PlanningReport::showModeControls()
     // One label for the list the mode asks for, its letter the same.
     m_errorsLabel->setText(personTime ? tr("P&erson-times:") : tr("\u00B1 &errors:"));
     m_errorsLabel->setBuddy(personTime ? m_personTimes : m_errors);
+    // The target is a plan's: a person-time is its own.
+    m_target->setVisible(!personTime);
+    m_targetLabel->setVisible(!personTime);
     m_errors->setVisible(!personTime);
     m_personTimes->setVisible(personTime);
     if (personTime)
@@ -553,7 +530,7 @@ void PlanningReport::showDetails()
         if (const QString rounding = reporttext::calculatorNNote(*m_plan, m_inputs); !rounding.isEmpty())
             notes << rounding;
     m_notes->setPlainText(notes.isEmpty() ? tr("Nothing to note for these inputs.") : notes.join(QLatin1Char('\n')));
-    setParagraph(m_plan ? reporttext::methodsParagraph(*m_plan, m_inputs)
+    setParagraph(m_plan ? reporttext::methodsParagraph(*m_plan, m_inputs, target())
                         : reporttext::methodsParagraph(*m_personTimePlan, m_inputs));
 
     listsAroundInputs();

@@ -9,6 +9,7 @@
 #include "report/reportinputs.h"
 
 #include "calc/planning.h"
+#include "text/document.h"
 
 #include "platform/companionwindow.h"
 
@@ -66,6 +67,10 @@ public:
     // The interval the study's analysis will use: the paragraph and the
     // notes speak of it, and the methods table marks its row.
     calc::Method analysis() const;
+    // The person-time the paragraph and the plan line commit to: the
+    // analysis interval's N, or its N for an 80% (the default) or 90% chance.
+    text::Target target() const;
+    void setTarget(text::Target target);
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
     bool hasPlan() const { return m_plan.has_value() || m_personTimePlan.has_value(); }
@@ -84,6 +89,11 @@ public:
     bool saveTableCsv(Table which, const QString &path, QString *error) const;
     bool savePlotPng(const QString &path, QString *error) const;
     bool savePlotPdf(const QString &path, QString *error) const;
+    // The whole report, dated today, with the scenario lists as shown.
+    // std::nullopt while there is no plan.
+    std::optional<text::Document> document() const;
+    // As PDF, HTML or ODT by the path's suffix, through the document module.
+    bool saveReport(const QString &path, QString *error) const;
 
     // The PNG's fixed size in pixels.
     static constexpr QSize kPngSize{1200, 800};
@@ -94,6 +104,10 @@ public slots:
     void savePlotPngAs();
     void savePlotPdfAs();
     void copyParagraph();
+    // Ctrl+P: the whole report through a print preview.
+    void printReport();
+    // Ctrl+S: the whole report as PDF, HTML or ODT.
+    void saveReportAs();
     // The scenario lists around the current inputs again; they then follow
     // the inputs until edited.
     void resetScenarioLists();
@@ -121,6 +135,7 @@ private:
     void createRateSection(QWidget *content);
     void createPlotSection(QWidget *content);
     void createParagraphSection(QWidget *content);
+    void createDocumentActions();
     void layOutContent(QWidget *content);
     void layOutWindow(QWidget *content);
     // One column beside the calculator; given the width, the sections side
@@ -225,6 +240,10 @@ private:
     QPushButton *m_savePng = nullptr;
     QPushButton *m_savePdf = nullptr;
     QTextEdit *m_paragraph = nullptr;
+    QComboBox *m_target = nullptr;
+    QLabel *m_targetLabel = nullptr;
+    QPushButton *m_print = nullptr;
+    QPushButton *m_saveReport = nullptr;
     QPushButton *m_copyParagraph = nullptr;
     QPushButton *m_close = nullptr;
 

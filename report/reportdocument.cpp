@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -89,7 +90,7 @@ QString richText(const text::Document &document)
 
 QString failure(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Could not save \"%1\": %2").arg(QFileInfo(path).fileName(), reason);
+    return QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -108,7 +109,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("missing/folder/plan.pdf"));
         QString error;
         QVERIFY(!reportdocument::save(workedExample(), path, reportdocument::Form::Pdf, &error));
-        QVERIFY2(error.contains(QStringLiteral("\"plan.pdf\"")), qPrintable(error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
         QVERIFY(!QFile::exists(path));
     }
 

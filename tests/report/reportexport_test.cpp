@@ -7,12 +7,14 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using reporttest::Harness;
 using Table = PlanningReport::Table;
@@ -325,6 +327,71 @@ private slots:
         QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(scratch.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // The whole report as a file, in each form, planned for the chosen
+    // target: a 90% chance here, the exact N for it read off the table.
+    void wholeReport_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PDF") << "report.pdf";
+        QTest::newRow("HTML") << "report.html";
+        QTest::newRow("ODT") << "report.odt";
+    }
+
+    void wholeReport()
+    {
+        QFETCH(QString, name);
+        QCoreApplication::addLibraryPath(QStringLiteral(VORNAQUIST_DOCUMENT_MODULE_DIR));
+        child<QComboBox>("targetCombo")->setCurrentIndex(1);
+        QCOMPARE(report()->target(), text::Target::Chance90);
+        QVERIFY(h_->settle());
+        const QString n90 = h_->methodFigure(2, h_->figureRow(QStringLiteral("N for 90% chance")));
+        QCOMPARE(n90, QStringLiteral("70955"));
+        QVERIFY2(report()->planLine().startsWith(QStringLiteral("Plan for 70955 person-days")),
+                 qPrintable(report()->planLine()));
+        QVERIFY(report()->paragraph().contains(QStringLiteral("The study is to observe 70955 person-days")));
+
+        const QString path = dir_.filePath(name);
+        QString error;
+        QVERIFY2(report()->saveReport(path, &error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (name.endsWith(u".pdf")) {
+            QVERIFY(bytes.startsWith("%PDF-"));
+        } else if (name.endsWith(u".odt")) {
+            QVERIFY(bytes.startsWith("PK"));
+            QVERIFY(bytes.contains("mimetypeapplication/vnd.oasis.opendocument.text"));
+        } else {
+            const QString html = QString::fromUtf8(bytes);
+            QVERIFY(html.contains(QStringLiteral("Plan for 70955 person-days")));
+            QVERIFY(html.contains(QStringLiteral("1 per 10000 per day \u00B1 1, design effect 1.0, 95% interval, "
+                                                 "exact analysis")));
+            QVERIFY(html.contains(QStringLiteral("<svg ")));
+        }
+        // Unwritable: named, and nothing left behind.
+        const QString nowhere = dir_.filePath(QStringLiteral("no such folder/") + name);
+        QVERIFY(!report()->saveReport(nowhere, &error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(nowhere)), qPrintable(error));
+        QVERIFY(!QFile::exists(nowhere));
+    }
+
+    // Ctrl+P opens the print preview over the report; closing it prints nothing.
+    void printFromTheKeyboard()
+    {
+        QCoreApplication::addLibraryPath(QStringLiteral(VORNAQUIST_DOCUMENT_MODULE_DIR));
+        bool seen = false;
+        QTimer::singleShot(300, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == u"printPreview" && w->isVisible()) {
+                    seen = w->parentWidget() == report();
+                    static_cast<QDialog *>(w)->reject();
+                }
+        });
+        report()->activateWindow();
+        QTest::keyClick(report(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(seen);
     }
 
     void failedWriteLeavesTheOldFile()

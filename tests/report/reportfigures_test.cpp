@@ -800,10 +800,14 @@ private slots:
         chooseAnalysis(analysis);
         auto *line = child<QLabel>("planLine");
         QVERIFY(line->isVisible());
-        QCOMPARE(line->text(),
-                 QStringLiteral("Plan for %1 person-days: the %2 interval then meets the precision with a "
-                                "chance of at least 80%.")
-                     .arg(n80, analysis));
+        // The chance is the one at that person-time, at least 80%.
+        const QRegularExpressionMatch said =
+            QRegularExpression(QStringLiteral("^Plan for %1 person-days: with the %2 interval, an? ([0-9.]+)% chance "
+                                              "of meeting the precision\\.$")
+                                   .arg(n80, analysis))
+                .match(line->text());
+        QVERIFY2(said.hasMatch(), qPrintable(line->text()));
+        QVERIFY(said.captured(1).toDouble() >= 80.0);
         QCOMPARE(report()->planLine(), line->text());
         // Above the methods table, where the report opens.
         QVERIFY(line->mapTo(report(), QPoint(0, 0)).y()

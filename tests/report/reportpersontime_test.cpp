@@ -392,10 +392,13 @@ private slots:
         QCOMPARE(child<QTextEdit>("paragraph")->toPlainText(), paragraph);
         // The line on top: the exact interval's N for an 80% chance, and the
         // persons the help gives for it.
-        QCOMPARE(child<QLabel>("planLine")->text(),
-                 QStringLiteral("Plan for %1 person-years: the exact interval then meets the precision with a chance "
-                                "of at least 80% (2304 persons to enrol).")
-                     .arg(h_->methodFigure(2, h_->figureRow(QStringLiteral("N for 80% chance")))));
+        const QRegularExpressionMatch said =
+            QRegularExpression(QStringLiteral("^Plan for %1 person-years \\(2304 persons\\): with the exact interval, "
+                                              "an? ([0-9.]+)% chance of meeting the precision\\.$")
+                                   .arg(h_->methodFigure(2, h_->figureRow(QStringLiteral("N for 80% chance")))))
+                .match(child<QLabel>("planLine")->text());
+        QVERIFY2(said.hasMatch(), qPrintable(child<QLabel>("planLine")->text()));
+        QVERIFY(said.captured(1).toDouble() >= 80.0);
 
         // The scenario table: persons beside each method's N.
         QCOMPARE(headerLine(Table::Scenarios), (QStringList{"\u00B1 error",

@@ -93,7 +93,9 @@ private slots:
         while (!bar && report()->width() > 300) {
             widen(-20);
             fitted = table->height();
-            notesAt = notes->y();
+            // Below the table: the plan line above it may wrap anew as the
+            // figures grow.
+            notesAt = notes->y() - table->y();
             typeDenominator(QStringLiteral("2147483647"));
             bar = table->horizontalScrollBar()->isVisible();
             typeDenominator(QStringLiteral("10000"));
@@ -106,7 +108,7 @@ private slots:
         for (const char *text : {"10000", "214748364", "2147483647", "21474836", "10000"}) {
             typeDenominator(QString::fromLatin1(text));
             QCOMPARE(table->height(), fitted + room);
-            QCOMPARE(notes->y(), notesAt + room);
+            QCOMPARE(notes->y() - table->y(), notesAt + room);
         }
         typeDenominator(QStringLiteral("2147483647"));
         // All three rows stay in sight above the scroll bar.
@@ -117,7 +119,7 @@ private slots:
         typeDenominator(QStringLiteral("10000"));
         widen(10);
         QCOMPARE(table->height(), fitted);
-        QCOMPARE(notes->y(), notesAt);
+        QCOMPARE(notes->y() - table->y(), notesAt);
     }
 };
 

@@ -179,6 +179,7 @@ private slots:
                                 "modeErrorRadio",
                                 "levelCombo",
                                 "analysisCombo",
+                                "targetCombo",
                                 "followUpEdit",
                                 "lossEdit",
                                 "rateBandEdit",
@@ -201,6 +202,8 @@ private slots:
                                 "saveRatesButton",
                                 "paragraph",
                                 "copyParagraphButton",
+                                "printButton",
+                                "saveReportButton",
                                 "closeButton",
                                 "inputsLine"};
         report->findChild<QWidget *>(order.first())->setFocus();
