@@ -61,10 +61,23 @@ class PlotObject : public QObject, public QTextObjectInterface
 public:
     PlotObject(std::unique_ptr<PlanPlot> plot, QObject *parent) : QObject(parent), m_plot(std::move(plot)) {}
 
-    QSizeF intrinsicSize(QTextDocument *, int, const QTextFormat &) override { return kPlotSize; }
+    // In the layout's units: the device's pixels once it lays out for one
+    // (printing), as an image's size is.
+    QSizeF intrinsicSize(QTextDocument *document, int, const QTextFormat &) override
+    {
+        if (const QPaintDevice *device = document->documentLayout()->paintDevice())
+            return kPlotSize * (device->logicalDpiY() / 96.0);
+        return kPlotSize;
+    }
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &) override
     {
-        m_plot->render(painter, rect.toRect());
+        // The plot sizes its text by the device's own resolution: it draws
+        // in device pixels, whatever scale printing has set.
+        const QRect device = painter->transform().mapRect(rect).toRect();
+        painter->save();
+        painter->setTransform(QTransform());
+        m_plot->render(painter, device);
+        painter->restore();
     }
 
 private:
@@ -84,7 +97,8 @@ QString richText(const text::Document &document)
                      .arg(kPlotUrl)
                      .arg(kPlotSize.width())
                      .arg(kPlotSize.height()));
-    html.replace(QStringLiteral("<table>"), QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"));
+    html.replace(QStringLiteral("<table>"),
+                 QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">"));
     return html;
 }
 
