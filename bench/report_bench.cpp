@@ -243,7 +243,8 @@ struct Bench {
             const qint64 paused = clock_.nsecsElapsed(), cpuPaused = cpuNow();
             if (n != QString::number(calc::plan(inputs()).methods[0].n))
                 fail(what + ": the methods table shows N " + n.toStdString());
-            if (!methods->headerData(0, Qt::Horizontal)
+            // N is the first figure's row, under the first method.
+            if (!methods->headerData(0, Qt::Vertical)
                      .toString()
                      .contains(
                          QString::fromStdString(calc::unitCaption(form->cboUnitTime->currentText().toStdString()))))

@@ -5,13 +5,13 @@
 #include "report/reporttext.h"
 #include "report/reportwidgets.h"
 
-#include "platform/application.h"
-
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextEdit>
+
+#include <algorithm>
 
 using namespace reportwidgets;
 
@@ -39,21 +39,33 @@ void PlanningReport::createMethodsSection(QWidget *content)
     m_methodsModel = new MethodsTableModel(this);
     m_methodsTable = makeTable(QStringLiteral("methodsTable"), tr("Plans by method"), m_methodsModel, content);
     m_methodsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Figures in a narrow face at the report's size: six methods' columns
-    // fit beside the calculator.
-    QFont narrow = m_methodsTable->font();
-    narrow.setFamilies(Application::FormFont::firstInstalled(
-        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), narrow.family()}));
-    m_methodsTable->setFont(narrow);
-    // Figure names and intervals take two lines where they need them.
-    m_methodsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_methodsTable->setItemDelegate(new StackedIntervalDelegate(m_methodsTable));
+    // Before the table's height is fitted to its rows.
+    connect(m_methodsModel, &QAbstractItemModel::modelReset, this, &PlanningReport::fitMethodRows);
     m_copyMethods =
         makeButton(QStringLiteral("copyMethodsButton"), tr("Copy &table"), tr("Copy the methods table"), content);
     m_saveMethods = makeButton(QStringLiteral("saveMethodsButton"), tr("Save table as C&SV\u2026"),
                                tr("Save the methods table as CSV"), content);
 
     m_notes = makeReadingText(QStringLiteral("notes"), tr("Notes"), content);
+}
+
+// Figure names and intervals take two lines (or three) where they need
+// them: each row as tall as its lines, counted rather than measured, which
+// would lay out every cell's text on every keystroke.
+void PlanningReport::fitMethodRows()
+{
+    QHeaderView *rows = m_methodsTable->verticalHeader();
+    const int line = rows->fontMetrics().lineSpacing();
+    const int interval = m_methodsModel->row(MethodsTableModel::Field::ExpectedInterval);
+    for (int row = 0; row < m_methodsModel->rowCount(); ++row) {
+        int lines = int(m_methodsModel->headerData(row, Qt::Vertical).toString().count(QLatin1Char('\n'))) + 1;
+        if (row == interval)
+            lines = std::max(lines, 2);
+        const int height = rows->defaultSectionSize() + (lines - 1) * line;
+        if (rows->sectionSize(row) != height)
+            rows->resizeSection(row, height);
+    }
 }
 
 void PlanningReport::showPlan(const calc::Plan &plan)

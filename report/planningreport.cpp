@@ -572,10 +572,8 @@ void PlanningReport::fitTableHeight(QTableView *table, int mostRows)
     const int rows = std::min(table->model()->rowCount(), mostRows);
     int height = frame + table->horizontalHeader()->sizeHint().height();
     if (table == m_methodsTable)
-        // Its rows fit their contents, which the header sizes only when laid out.
-        for (int row = 0; row < rows; ++row)
-            height += std::max(static_cast<QAbstractItemView *>(table)->sizeHintForRow(row),
-                               table->verticalHeader()->sectionSizeHint(row));
+        // Its rows as tall as their lines (fitMethodRows).
+        height += table->verticalHeader()->length();
     else
         height += rows * table->verticalHeader()->defaultSectionSize();
     const int width = frame + table->verticalHeader()->sizeHint().width() + table->horizontalHeader()->length();

@@ -173,6 +173,7 @@ private:
     void showNoPlot();
     void showPlotCaption(const QString &caption, const QString &description);
     void fitTableHeight(QTableView *table, int mostRows);
+    void fitMethodRows();
     QString unitCaption() const;
     QString askSavePath(const QString &title, const QString &name, const QString &filter);
     void reportWriteFailure(const QString &error);

@@ -1,5 +1,7 @@
 #include "report/reportwidgets.h"
 
+#include "platform/application.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -104,6 +106,12 @@ QTableView *makeTable(const QString &name, const QString &accessibleName, QAbstr
     table->setWordWrap(false);
     table->setCornerButtonEnabled(false);
     table->setAlternatingRowColors(true);
+    // Figures in a narrow face at the report's size: six methods' columns
+    // fit beside the calculator.
+    QFont narrow = table->font();
+    narrow.setFamilies(Application::FormFont::firstInstalled(
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), narrow.family()}));
+    table->setFont(narrow);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -113,6 +121,7 @@ QTableView *makeTable(const QString &name, const QString &accessibleName, QAbstr
     table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return table;
 }
+
 QString suffixed(QString path, const QString &suffix)
 {
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())

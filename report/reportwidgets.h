@@ -1,6 +1,6 @@
 // The report's sections make their widgets alike: texts a screen reader
 // reaches with Tab, headings with a mnemonic for their buddy, buttons that
-// are never default, tables that fit their figures.
+// are never default, tables that fit their figures, in a narrow face.
 #pragma once
 
 #include <QString>
