@@ -307,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{GOOD "--unit Day", "--unit: Day is not a unit", ""},
         Bad{GOOD "--level 97", "--level: 97 is not a level; give 90, 95 or 99", ""},
         Bad{GOOD "--level 95.0", "--level: 95.0 is not a level", ""},
-        Bad{GOOD "--format xml", "--format: xml is not a format", "text, csv or json"}));
+        Bad{GOOD "--format xml", "--format: xml is not a format", "text, csv, json, paragraph or html"},
+        Bad{GOOD "--target 85", "--target: 85 is not a target", "n, 80 or 90"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, BadCommandLine,

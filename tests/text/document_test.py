@@ -131,6 +131,20 @@ class Document(unittest.TestCase):
         self.assertIn("± error (per 10000 per day)", [row[0] for row in methods])
         self.assertIn("&lt; 0.1%", run("--events", "5", "--denominator", "1000", "--error", "2", "--format", "html"))
 
+    def test_paragraph_commits_to_the_target_the_json_gives(self):
+        plan = json.loads(run("--events", "1", "--denominator", "10000", "--error", "1", "--format", "json"))
+        exact = next(m for m in plan["plans"][0]["methods"] if m["method"] == "exact")
+        for target, key in (("80", "n_assurance_80"), ("90", "n_assurance_90"), ("n", "n")):
+            with self.subTest(target=target):
+                text = run("--events", "1", "--denominator", "10000", "--error", "1", "--target", target,
+                           "--format", "paragraph")
+                self.assertIn("The study is to observe %d person-days" % exact[key], text)
+                self.assertTrue(text.endswith("\n\nReferences\n1. Garwood F. Fiducial limits for the Poisson "
+                                              "distribution. Biometrika 1936;28:437\u2013442.\n"), text[-200:])
+        two = run("--events", "1,2", "--denominator", "10000", "--error", "1", "--format", "paragraph")
+        self.assertEqual(two.count("References\n"), 2)
+        self.assertIn(".\n\nThe study is to estimate an event rate assumed to be 2 per 10000", two)
+
     def test_one_plan_per_document(self):
         done = subprocess.run([PROGRAM, "--events", "1,2", "--denominator", "1000", "--error", "1", "--format",
                                "html"], capture_output=True, text=True)
