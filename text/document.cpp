@@ -66,10 +66,17 @@ std::string citedBody(const std::string &body)
         const bool number =
             !inside.empty() && std::all_of(inside.begin(), inside.end(), [](char c) { return c >= '0' && c <= '9'; });
         out += escaped(body.substr(i, open - i));
-        if (number)
-            out += "<a href=\"#ref-" + inside + "\">[" + inside + "]</a>";
-        else
-            out += "<mark>" + escaped(body.substr(open, close - open + 1)) + "</mark>";
+        if (number) {
+            out += "<a href=\"#ref-";
+            out += inside;
+            out += "\">[";
+            out += inside;
+            out += "]</a>";
+        } else {
+            out += "<mark>";
+            out += escaped(body.substr(open, close - open + 1));
+            out += "</mark>";
+        }
         i = close + 1;
     }
     return out;

@@ -169,7 +169,7 @@ std::vector<std::string> planNotes(const calc::PlanInputs &in, double effective,
 {
     std::vector<std::string> notes;
     if (effective < 10)
-        notes.push_back(
+        notes.emplace_back(
             in.analysis == calc::Method::Normal
                 ? "With fewer than 10 effective events expected, the normal approximation behind this "
                   "interval does not hold."

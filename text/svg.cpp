@@ -190,7 +190,8 @@ std::string svg(const Plot &plot, int width, int height)
         if (markerEntry && !plot.marker)
             break;
         const double x = left + double(i % perRow) * columnWidth;
-        const double y = 14 + 20.0 * double(i / perRow);
+        const auto row = i / perRow; // whole rows above this entry
+        const double y = 14 + 20.0 * double(row);
         if (markerEntry) {
             out += "<circle cx=\"" + number(x + 12) + "\" cy=\"" + number(y)
                    + "\" r=\"5\" fill=\"none\" "

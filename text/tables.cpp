@@ -24,7 +24,7 @@ Table figuresTable(const Plan &plan, std::string_view unit)
     const FigureContext context = figureContext(plan.inputs, unit);
     Table table;
     table.caption = "What a study of each size delivers, by method";
-    table.header.push_back("figure");
+    table.header.emplace_back("figure");
     for (std::size_t i = 0; i < plan.methods.size(); ++i) {
         table.header.push_back(methodColumnLabel(plan.methods[i].method, plan.inputs.analysis));
         if (plan.methods[i].method == plan.inputs.analysis)
@@ -227,7 +227,7 @@ Table scenarioTable(const calc::PlanInputs &base, const std::vector<Scenario> &r
     Table table;
     table.header.push_back(errors ? "\u00B1 error (" + context.rateCaption + ")"
                                   : figureName(Figure::PersonTime, context));
-    table.header.push_back("design effect");
+    table.header.emplace_back("design effect");
     for (const calc::Method method : base.methods)
         table.header.push_back(methodLabel(method) + (errors ? " N" : " \u00B1 error"));
     if (errors) {
@@ -256,7 +256,7 @@ Table rateTable(const calc::PlanInputs &base, const std::vector<std::string> &fa
 {
     Table table;
     table.caption = "N (" + calc::unitCaption(unit) + ") by method if the true rate is other than the one assumed";
-    table.header.push_back("assumed rate (\u00D7 the rate)");
+    table.header.emplace_back("assumed rate (\u00D7 the rate)");
     for (const calc::Method method : base.methods)
         table.header.push_back(methodLabel(method) + " N");
     for (const std::string &factor : factors) {
