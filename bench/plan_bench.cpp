@@ -5,6 +5,7 @@
 //   cmake --preset bench && cmake --build --preset bench --target plan_bench
 //   build/bench/bench/plan_bench [--benchmark_min_time=0.2]
 #include "calc/planning.h"
+#include "plan_grid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,38 +31,28 @@ void planOnce(benchmark::State &state, const calc::PlanInputs &in)
 
 calc::PlanInputs slowestOnGrid()
 {
-    const std::vector<int> events = {1, 2, 5, 10, 30, 100, 300, 1000};
-    const std::vector<int> errors = {1, 2, 5, 10, 30, 100, 300, 500};
-    const std::vector<int> denominators = {1, 10, 1000, 100000, 10000000, 2147483647};
-    const std::vector<const char *> effects = {"1.0", "9.5"};
     calc::PlanInputs slowest;
     for (int level : calc::kLevels) // first-use set-up, not part of any plan
         benchmark::DoNotOptimize(calc::plan(calc::PlanInputs{1, 1, 10000, "1.0", level}));
     double slowestMs = -1, totalMs = 0;
     long plans = 0;
-    for (int level : calc::kLevels)
-        for (int p : events)
-            for (int e : errors)
-                for (int d : denominators)
-                    for (const char *D : effects) {
-                        const calc::PlanInputs in{p, e, d, D, level};
-                        // The least of three runs: one run on a shared machine
-                        // times the machine as much as the plan.
-                        double ms = 1e300;
-                        for (int run = 0; run < 3; ++run) {
-                            const auto start = std::chrono::steady_clock::now();
-                            benchmark::DoNotOptimize(calc::plan(in));
-                            ms = std::min(
-                                ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                                        .count());
-                        }
-                        totalMs += ms;
-                        ++plans;
-                        if (ms > slowestMs) {
-                            slowestMs = ms;
-                            slowest = in;
-                        }
-                    }
+    for (const calc::PlanInputs &in : bench::planGrid()) {
+        // The least of three runs: one run on a shared machine
+        // times the machine as much as the plan.
+        double ms = 1e300;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(calc::plan(in));
+            ms = std::min(ms,
+                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        totalMs += ms;
+        ++plans;
+        if (ms > slowestMs) {
+            slowestMs = ms;
+            slowest = in;
+        }
+    }
     std::printf("grid: %ld plans, mean %.3f ms (least of three runs each), slowest %.3f ms at %s\n", plans,
                 totalMs / plans, slowestMs, describe(slowest).c_str());
     return slowest;

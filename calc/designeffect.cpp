@@ -1,9 +1,7 @@
 #include "calc/designeffect.h"
 
 #include "calc/extended.h"
-
-#include <array>
-#include <charconv>
+#include "calc/floattext.h"
 
 namespace calc {
 
@@ -15,10 +13,8 @@ namespace {
 // "1.0"), which only matters outside the stepper's range.
 std::string oneDecimalText(double v)
 {
-    std::array<char, 32> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::scientific, 14);
-    std::string_view digits(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    const std::string text = floattext::write(v, std::chars_format::scientific, 14);
+    std::string_view digits(text);
     if (!digits.empty() && digits.front() == '-')
         digits.remove_prefix(1);
     // digits is "D.DDDDDDDDDDDDDDe+XX" for every finite v.

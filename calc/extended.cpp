@@ -1,6 +1,7 @@
 #include "calc/extended.h"
 
-#include <charconv>
+#include "calc/floattext.h"
+
 #include <cmath>
 #include <limits>
 
@@ -45,11 +46,8 @@ std::optional<std::int64_t> roundToInt64(const Extended &x)
 
 std::optional<double> parseDecimal(std::string_view text)
 {
-    double value = 0.0;
-    const char *first = text.data();
-    const char *last = first + text.size();
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error != std::errc{} || end != last || !std::isfinite(value))
+    const std::optional<double> value = floattext::read(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }

@@ -3,9 +3,9 @@
 // notes, and the persons to enrol.
 #include "calc/planner.h"
 
+#include "calc/floattext.h"
 #include "calc/samplesize.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -135,17 +135,13 @@ ExactDecimal lossValue(std::string_view text)
 
 std::string significantDigits(double value, int digits)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-    return std::string(buffer, result.ptr);
+    return floattext::write(value, std::chars_format::general, digits);
 }
 
 // 0.894007 -> "89.4%"
 std::string percentWithOneDecimal(double share)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, share * 100, std::chars_format::fixed, 1);
-    return std::string(buffer, result.ptr) + "%";
+    return floattext::write(share * 100, std::chars_format::fixed, 1) + "%";
 }
 
 // Enough to tell a count just past a limit from the limit.
@@ -161,12 +157,9 @@ std::string eventsFigure(double value)
     if (!(value > 0))
         return "0";
     const std::string digits = significantDigits(value, 3);
-    double rounded = value;
-    std::from_chars(digits.data(), digits.data() + digits.size(), rounded);
+    const double rounded = floattext::read(digits).value_or(value);
     const int decimals = std::max(0, 2 - static_cast<int>(std::floor(std::log10(rounded))));
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
+    return floattext::write(rounded, std::chars_format::fixed, decimals);
 }
 
 // "5.04 events", or at a design effect above 1

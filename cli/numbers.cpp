@@ -1,7 +1,7 @@
 #include "cli/numbers.h"
 
-#include <array>
-#include <charconv>
+#include "calc/floattext.h"
+
 #include <cmath>
 #include <cstddef>
 
@@ -9,17 +9,12 @@ namespace cli {
 
 namespace {
 
-// A negative precision asks for the shortest form that reads back as the value.
+// A negative precision asks for the shortest fixed-point form that reads back as the value.
 std::string formatted(double value, std::chars_format format, int precision)
 {
     if (!std::isfinite(value))
         return "null";
-    // Room for any double in fixed form.
-    std::array<char, 400> buffer{};
-    char *const first = buffer.data(), *const last = first + buffer.size();
-    const auto result = precision < 0 ? std::to_chars(first, last, value, format)
-                                      : std::to_chars(first, last, value, format, precision);
-    return std::string(first, result.ptr);
+    return precision < 0 ? calc::floattext::shortestFixed(value) : calc::floattext::write(value, format, precision);
 }
 
 } // namespace

@@ -4,14 +4,17 @@
 // "denominator designEffect events error result" each, the result being N
 // or the failure's message; the same digest on two CPUs means the same N
 // everywhere.
-//   nsweep           summary and digest
-//   nsweep --dump    the hashed lines themselves, for sha256sum or diff
+//   nsweep             summary and digest
+//   nsweep --dump      the hashed lines themselves, for sha256sum or diff
+//   nsweep --every K   every K-th events value only (0, K, 2K, ...), for a
+//                      slow machine; comparable only with the same K
 #include "calc/samplesize.h"
 #include "sha256.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -54,9 +57,20 @@ int main(int argc, char **argv)
     // depend on the system.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const bool dump = argc == 2 && std::strcmp(argv[1], "--dump") == 0;
-    if (argc > 2 || (argc == 2 && !dump)) {
-        std::fprintf(stderr, "usage: nsweep [--dump]\n");
+    bool dump = false;
+    std::int32_t every = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dump") == 0) {
+            dump = true;
+        } else if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc) {
+            every = static_cast<std::int32_t>(std::strtol(argv[++i], nullptr, 10));
+        } else {
+            every = 0;
+            break;
+        }
+    }
+    if (every < 1) {
+        std::fprintf(stderr, "usage: nsweep [--dump] [--every K]\n");
         return 2;
     }
     if (!sha256KnowsItsAnswers()) {
@@ -70,7 +84,7 @@ int main(int argc, char **argv)
     std::int64_t largest = 0;
     for (const char *d : kDenominators)
         for (const char *D : kDesignEffects)
-            for (std::int32_t p = 0; p <= 1000; ++p) {
+            for (std::int32_t p = 0; p <= 1000; p += every) {
                 for (std::int32_t e = 0; e <= 500; ++e) {
                     chunk.append(d).append(" ").append(D).append(" ");
                     appendNumber(chunk, p);
