@@ -1,10 +1,10 @@
 #include "text/format.h"
 
+#include "calc/floattext.h"
+
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace text {
 
@@ -12,17 +12,14 @@ namespace {
 
 std::string formatted(double value, std::chars_format format, int precision)
 {
-    // Room for any double in fixed form.
-    std::array<char, 400> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
-    return std::string(buffer.data(), result.ptr);
+    return calc::floattext::write(value, format, precision);
 }
 
 // The value rounded to `digits` significant digits, then written with as
 // many decimals as keep those digits: so 9.996 at three digits is "10.0".
 std::string significantFixed(double value, int digits)
 {
-    const double rounded = std::strtod(formatted(value, std::chars_format::general, digits).c_str(), nullptr);
+    const double rounded = calc::floattext::read(formatted(value, std::chars_format::general, digits)).value_or(value);
     const int decimals = std::max(0, digits - 1 - int(std::floor(std::log10(rounded))));
     return fixed(rounded, decimals);
 }
