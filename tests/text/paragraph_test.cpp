@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -42,6 +43,12 @@ const Case kCases[] = {
     {"Byar, planning N", 2, 100, 1, "1.0", calc::Method::Byar, "", "0", text::Target::PlanningN},
     {"normal, clustered, many events", 200, 1000, 20, "3.0", calc::Method::Normal, "5", "0.2", text::Target::Chance80},
 };
+
+// GoogleTest names a case by its row, not its bytes.
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 calc::PlanInputs inputsOf(const Case &c)
 {
