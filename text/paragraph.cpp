@@ -54,6 +54,14 @@ bool clustered(const calc::PlanInputs &in)
     return calc::planningDesignEffect(in.designEffect) > 1.0;
 }
 
+// "a" or "an" as a percentage is said: "an 80.0%", "an 11.2%", "a 60.9%".
+std::string withArticle(const std::string &percentText)
+{
+    const bool vowel = percentText.starts_with('8') || percentText.starts_with("11.") || percentText.starts_with("18.")
+                       || percentText.starts_with("11%") || percentText.starts_with("18%");
+    return (vowel ? "an " : "a ") + percentText;
+}
+
 // (a)'s ending: the design effect, with its place for the planner.
 std::string designEffectClause(const calc::PlanInputs &in)
 {
@@ -258,8 +266,8 @@ Paragraph methodsParagraph(const calc::Plan &plan, std::string_view unit, Target
                                + " chance that the interval meets this precision (" + percent(d.assurance) + ")";
         if (used.n < t)
             sentence += "; the " + personTime(used.n) + ' ' + caption
-                        + " at which the interval expected just meets it give only a "
-                        + percent(used.delivery.assurance) + " chance";
+                        + " at which the interval expected just meets it give only "
+                        + withArticle(percent(used.delivery.assurance)) + " chance";
         sentences.push_back(sentence + ".");
     }
     if (plan.followUp && used.persons) {
@@ -329,7 +337,7 @@ std::string answerLine(const calc::Plan &plan, std::string_view unit, Target tar
                                                                   : used.persons->assurance90;
         line += " (" + personTime(persons) + " persons)";
     }
-    return line + ": with the " + methodLabel(used.method) + " interval, a " + percent(chance)
+    return line + ": with the " + methodLabel(used.method) + " interval, " + withArticle(percent(chance))
            + " chance of meeting the precision.";
 }
 

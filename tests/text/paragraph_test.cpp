@@ -186,6 +186,12 @@ TEST_P(ParagraphTest, SaysEachPartOnceWithTheCoresFiguresAndCitesWhatItLists)
     // The program, its version and the rounding rule.
     EXPECT_NE(p.body.find("VornaQuist " VORNAQUIST_VERSION), std::string::npos);
     EXPECT_NE(p.body.find("rounded up"), std::string::npos);
+    // "an 80%" and "an 87.9%", "a 60.9%", as the figures are said.
+    const std::string answer = text::answerLine(plan, "day", c.target);
+    for (const std::string &said : {p.body, answer}) {
+        EXPECT_FALSE(std::regex_search(said, std::regex(R"(\ba (8|1[18]\.))"))) << said;
+        EXPECT_FALSE(std::regex_search(said, std::regex(R"(\ban ([0-79]|1[02-79]|1\d\d))"))) << said;
+    }
     // The interval is asymmetric: never called a half-width.
     EXPECT_EQ(p.body.find("half-width"), std::string::npos);
 }
