@@ -18,27 +18,27 @@ struct Module {
     QString problem;
 };
 
-// Beside the program first, then the library paths; once per run.
+// Beside the program first, then the library paths; once per run. The
+// module stays loaded for the rest of the run.
 const Module &module()
 {
+    static QLibrary library;
     static const Module loaded = [] {
         Module m;
         QStringList dirs{QCoreApplication::applicationDirPath()};
         dirs << QCoreApplication::libraryPaths();
         for (const QString &dir : std::as_const(dirs)) {
-            auto *library = new QLibrary(QDir(dir).filePath(QStringLiteral("vornaquist-document")));
-            if (!library->load()) {
-                m.problem = library->errorString();
-                delete library;
+            library.setFileName(QDir(dir).filePath(QStringLiteral("vornaquist-document")));
+            if (!library.load()) {
+                m.problem = library.errorString();
                 continue;
             }
-            m.save = reinterpret_cast<SaveFunction>(library->resolve("vornaquistSaveReport"));
-            m.print = reinterpret_cast<PrintFunction>(library->resolve("vornaquistPrintReport"));
+            m.save = reinterpret_cast<SaveFunction>(library.resolve("vornaquistSaveReport"));
+            m.print = reinterpret_cast<PrintFunction>(library.resolve("vornaquistPrintReport"));
             if (m.save && m.print)
                 return m;
-            m.problem = library->errorString();
-            library->unload();
-            delete library;
+            m.problem = library.errorString();
+            library.unload();
         }
         m.save = nullptr;
         m.print = nullptr;
