@@ -1,0 +1,71 @@
+// Nothing leaves the page: no request but its own files, no cookies, no
+// storage; and the single file works from disk with no server at all.
+import assert from 'node:assert/strict';
+import { after, describe, test } from 'node:test';
+import {
+  cliReport, goto, launch, openPage, optionsOf, reportOf, requireBuilt, settledText, singleFileUrl, siteServer,
+  typeInto,
+} from './harness.mjs';
+
+requireBuilt({ single: true, cli: true });
+const server = await siteServer();
+const browser = await launch();
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+// Loads the page, uses each part of it and gives every URL it asked for.
+async function requestsOf(url) {
+  const page = await openPage(browser);
+  const urls = [];
+  page.on('request', (r) => urls.push(r.url()));
+  await goto(page, url);
+  await typeInto(page, '#events', '2');
+  await settledText(page, '#n', '76832');
+  await page.select('#question', 'relative');
+  await typeInto(page, '#relative-error', '20');
+  await page.keyboard.press('Tab');
+  await page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
+  await page.click('#download-plot-png');
+  await new Promise((r) => setTimeout(r, 500));
+  const kept = await page.evaluate(() => ({
+    cookies: document.cookie, local: localStorage.length, session: sessionStorage.length,
+  }));
+  const problems = page.problems;
+  await page.close();
+  return { urls, kept, problems };
+}
+
+const outside = (urls, own) => urls.filter((u) => !own(u) && !u.startsWith('data:') && !u.startsWith('blob:'));
+
+describe('no request beyond the page\'s own files', () => {
+  test('the site over HTTP', async () => {
+    const { urls, kept, problems } = await requestsOf(server.origin + '/');
+    assert.ok(urls.some((u) => u.endsWith('.wasm')), `the .wasm was fetched: ${urls.join(' ')}`);
+    assert.deepEqual(outside(urls, (u) => u.startsWith(server.origin + '/')), []);
+    assert.deepEqual(kept, { cookies: '', local: 0, session: 0 });
+    assert.deepEqual(problems, []);
+  });
+
+  test('the single file from file://', async () => {
+    const { urls, kept, problems } = await requestsOf(singleFileUrl);
+    assert.deepEqual(outside(urls, (u) => u.split('#')[0].split('?')[0] === singleFileUrl), [],
+                     'the single file asks for nothing beside it');
+    assert.deepEqual(kept, { cookies: '', local: 0, session: 0 });
+    assert.deepEqual(problems, []);
+  });
+});
+
+test('the single file from file:// shows N and the methods table', async () => {
+  const page = await openPage(browser);
+  await goto(page, singleFileUrl);
+  assert.equal(await settledText(page, '#n', '38416'), '38416');
+  const expected = await cliReport(browser, optionsOf({}));
+  const shown = await reportOf(page, 'page');
+  assert.equal(shown.inputs, expected.inputs);
+  assert.deepEqual(shown.methods, expected.methods);
+  assert.equal(shown.paragraph, expected.paragraph);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
