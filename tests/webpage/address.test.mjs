@@ -126,8 +126,9 @@ describe('the address holds the plan', () => {
 
 describe('a link with bad values', () => {
   const links = [
+    // Whatever the letters are read as, a zero denominator is one of the window's failures.
     { why: 'letters, a zero denominator, an unknown level', query: '?events=abc&denominator=0&level=42',
-      alert: 'Floating point division by zero.' },
+      alert: ['Floating point division by zero.', 'Invalid floating point operation.'] },
     { why: 'values out of range', query: '?events=5000&error=-3&de=42&followup=x&loss=2' },
     { why: 'an unknown question and analysis', query: '?question=bogus&analysis=none&target=7&unit=' },
     { why: 'a person-time of letters', query: '?question=person-time&pt=lots' },
@@ -144,7 +145,12 @@ describe('a link with bad values', () => {
       assert.equal(await visible(page, '#calculator'), true, 'the calculator is there');
       assert.equal(await visible(page, '#report'), true, 'the report is there');
       assert.ok(['90', '95', '99'].includes(await value(page, '#level')));
-      if (link.alert) assert.equal(await settledText(page, '#calc-alert', link.alert), link.alert);
+      if (link.alert) {
+        await settledBy(page, () => document.querySelector('#calc-alert')?.textContent.trim());
+        const shown = await text(page, '#calc-alert');
+        assert.ok(link.alert.includes(shown), `"${shown}" is one of the window's failures`);
+        assert.equal(await text(page, '#n'), '');
+      }
       await new Promise((r) => setTimeout(r, 300));
       assert.deepEqual(page.problems, []);
       await page.close();

@@ -98,13 +98,18 @@ describe('a plan vornaquist-cli refuses shows its message', () => {
       await settledBy(page, () => document.documentElement.dataset.ready === '1');
       await enter(page, plan);
       await settledBy(page, () => document.querySelector('#report-alert')?.checkVisibility());
-      const gap = await page.evaluate((f) => {
-        const a = document.querySelector('#report-alert').getBoundingClientRect();
+      // The alert itself, or the text it places beside the field.
+      const { message } = refusalOf(optionsOf(plan));
+      const gap = await page.evaluate((f, m) => {
         const i = document.querySelector(f).getBoundingClientRect();
-        const above = a.bottom <= i.top ? i.top - a.bottom : 0;
-        const below = a.top >= i.bottom ? a.top - i.bottom : 0;
-        return above + below;
-      }, plan.field);
+        const gapTo = (e) => {
+          const a = e.getBoundingClientRect();
+          return Math.max(0, i.top - a.bottom, a.top - i.bottom);
+        };
+        const holders = [...document.querySelectorAll('body *')].filter((e) => e.checkVisibility()
+          && e.textContent.includes(m) && ![...e.children].some((c) => c.textContent.includes(m)));
+        return Math.min(Infinity, ...holders.map(gapTo));
+      }, plan.field, message);
       assert.ok(gap <= 120, `${plan.why}: the alert is ${gap} px from ${plan.field}`);
     }
     await page.close();
