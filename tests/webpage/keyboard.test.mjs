@@ -29,7 +29,9 @@ async function focusOrder(page, limit = 150) {
   for (let i = 0; i < limit; ++i) {
     const id = await page.evaluate(() => {
       const e = document.activeElement;
-      return e === document.body || !e ? '' : e.id || `${e.tagName.toLowerCase()}:${e.getAttribute('aria-label') ?? ''}`;
+      if (!e || e === document.body) return '';
+      if (e.closest('#plot')) return `plot:${e.getAttribute('aria-label') ?? ''}`;
+      return e.id || `${e.tagName.toLowerCase()}:${e.getAttribute('aria-label') ?? ''}`;
     });
     if (i > 0 && (id === 'events' || id === '')) break;
     order.push(id);
@@ -49,6 +51,10 @@ test('Tab goes through every control and every export, in reading order', async 
   assert.deepEqual(at, [...at].sort((a, b) => a - b), `the calculator in reading order: ${order.join(' ')}`);
   assert.ok(Math.max(...at) < order.indexOf('question'), 'the calculator before the report');
   assert.equal(order.at(-1), 'download-report');
+  // The plot's points, each named, one Tab stop each.
+  const points = await page.$$eval('#plot svg [tabindex="0"]', (all) => all.map((e) => e.getAttribute('aria-label')));
+  assert.ok(points.length > 0 && points.every((l) => l && l.trim()), `named plot points: ${points.join(' | ')}`);
+  assert.deepEqual(order.filter((id) => id.startsWith('plot:')), points.map((l) => `plot:${l}`));
   // The inputs of the other questions are hidden and out of the order.
   for (const hidden of ['relative-error', 'person-time']) assert.ok(!order.includes(hidden), `${hidden} is hidden`);
   assert.deepEqual(page.problems, []);
