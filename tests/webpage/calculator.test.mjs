@@ -65,9 +65,8 @@ describe('N as the window computes it', () => {
       const page = await fresh();
       await fill(page, c);
       for (let i = 0; i < c.steps; ++i) await page.click('#de-up');
-      const de = (1 + c.steps / 2).toFixed(1);
-      assert.equal(await page.$eval('#design-effect', (e) => e.getAttribute('aria-valuetext') ?? e.textContent.trim()),
-                   de);
+      const de = 1 + c.steps / 2;
+      assert.equal(Number(await page.$eval('#design-effect', (e) => e.getAttribute('aria-valuenow'))), de);
       assert.equal(await settledText(page, '#n', c.n), c.n, `${JSON.stringify(c)}`);
       assert.equal(await visible(page, '#calc-alert'), false, 'no alert beside an N');
       // Leaving the field changes nothing for values within range.
