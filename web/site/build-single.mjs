@@ -1,0 +1,83 @@
+// One HTML file that works offline: the style sheet, the modules (joined
+// into one), the WebAssembly factory and its bytes (base64), the icon and
+// the help, all inline. Inline scripts and styles are allowed by their
+// hashes in the page's Content-Security-Policy, nothing else.
+//   node web/site/build-single.mjs SITE-DIR HELP-DOCUMENT OUTPUT.html
+import { createHash } from 'node:crypto';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { helpBody } from './help.mjs';
+
+const [site, helpSource, output] = process.argv.slice(2);
+if (!site || !helpSource || !output) {
+  console.error('usage: node build-single.mjs SITE-DIR HELP-DOCUMENT OUTPUT.html');
+  process.exit(2);
+}
+
+const read = (name) => readFileSync(join(site, name), 'utf8');
+const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+
+// The page's modules import each other by relative name, one import a line,
+// and export only declarations: joined in dependency order with those words
+// taken out, they make one module.
+function bundle(entry) {
+  const done = new Set();
+  const parts = [];
+  const visit = (name) => {
+    if (done.has(name)) return;
+    done.add(name);
+    const source = read(name);
+    const imports = [...source.matchAll(/^import\s+\{[^}]*\}\s+from\s+'\.\/([\w.-]+\.js)';\s*$/gm)];
+    for (const match of imports) visit(match[1]);
+    if (/^\s*import\s/m.test(source.replace(/^import\s+\{[^}]*\}\s+from\s+'\.\/[\w.-]+\.js';\s*$/gm, '')))
+      throw new Error(`${name}: an import this bundler does not follow`);
+    const body = source
+      .replace(/^import\s+\{[^}]*\}\s+from\s+'\.\/[\w.-]+\.js';\s*$/gm, '')
+      .replace(/^export\s+(?=(async\s+)?function|const|let|class)/gm, '');
+    if (/^export\s/m.test(body)) throw new Error(`${name}: an export this bundler does not follow`);
+    parts.push(`// ${name}\n${body}`);
+  };
+  visit(entry);
+  return parts.join('\n');
+}
+
+// Text that closes its <script> or <style> early cannot go inline.
+function inline(text, tag) {
+  if (new RegExp(`</${tag}`, 'i').test(text)) throw new Error(`inline ${tag} would close early`);
+  return text;
+}
+
+const css = inline(read('style.css'), 'style');
+const core = inline(read('vornaquist-core.cjs'), 'script');
+const app = inline(bundle('app.js'), 'script');
+const wasm = readFileSync(join(site, 'vornaquist-core.wasm')).toString('base64');
+const icon = readFileSync(join(site, 'icon.svg')).toString('base64');
+const help = readFileSync(helpSource, 'utf8');
+
+let page = read('index.html');
+const replaceOnce = (pattern, replacement) => {
+  if (!pattern.test(page)) throw new Error(`index.html: ${pattern} not found`);
+  page = page.replace(pattern, () => replacement);
+};
+
+replaceOnce(/<!--[^>]*-->\n/, '');
+replaceOnce(/<link rel="preload"[^>]*>\n/, '');
+replaceOnce(/<link rel="modulepreload"[^>]*>\n/, '');
+replaceOnce(/<link rel="icon"[^>]*>/, `<link rel="icon" href="data:image/svg+xml;base64,${icon}" type="image/svg+xml">`);
+replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>${css}</style>`);
+replaceOnce(/<script defer src="vornaquist-core.cjs"><\/script>/, `<script>${core}</script>`);
+replaceOnce(/<script type="module" src="app.js"><\/script>/, `<script type="module">${app}</script>`);
+replaceOnce(/<a id="help-link" class="help-link" href="help.html">/,
+  '<a id="help-link" class="help-link" href="#help-contents" aria-haspopup="dialog">');
+replaceOnce(/<\/body>/, `<dialog id="help-dialog" class="help" aria-label="Help">
+<div class="help-bar"><button type="button" class="help-close">Close help</button></div>
+<div class="help-body" tabindex="-1">
+${helpBody(help, 'help-')}
+</div>
+</dialog>
+<script type="application/octet-stream" id="vornaquist-wasm">${wasm}</script>
+</body>`);
+replaceOnce(/content="default-src[^"]*"/, `content="default-src 'none'; script-src ${hash(core)} ${hash(app)} 'wasm-unsafe-eval'; `
+  + `style-src ${hash(css)}; img-src blob: data:; connect-src 'none'; base-uri 'none'; form-action 'none'; object-src 'none'"`);
+
+writeFileSync(output, page);
