@@ -419,7 +419,7 @@ function wireHelp() {
 function applyLabels() {
   const labels = JSON.parse(core.labels());
   const fill = (select, items) => {
-    for (const item of items) {
+    for (const item of items || []) {
       const option = [...select.options].find((candidate) => candidate.value === item.name);
       if (option) setText(option, item.label);
     }

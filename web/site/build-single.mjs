@@ -62,7 +62,7 @@ const replaceOnce = (pattern, replacement) => {
 
 replaceOnce(/<!--[^>]*-->\n/, '');
 replaceOnce(/<link rel="preload"[^>]*>\n/, '');
-replaceOnce(/<link rel="modulepreload"[^>]*>\n/, '');
+replaceOnce(/(<link rel="modulepreload"[^>]*>\n)+/, "");
 replaceOnce(/<link rel="icon"[^>]*>/, `<link rel="icon" href="data:image/svg+xml;base64,${icon}" type="image/svg+xml">`);
 replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>${css}</style>`);
 replaceOnce(/<script defer src="vornaquist-core.cjs"><\/script>/, `<script>${core}</script>`);

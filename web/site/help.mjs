@@ -17,6 +17,8 @@ export function helpBody(source, prefix = '') {
   body = body.replace(/href="#([^"]+)"/g, (_, target) => `href="#${prefix}${target}"`);
   body = body.replace(/\s(style|border|cellspacing|cellpadding)="[^"]*"/g, '');
   body = body.replace(/<th>/g, '<th scope="col">');
+  // The contents come straight under the title.
+  body = body.replace(/<h3>(Contents)<\/h3>/, '<h2>$1</h2>');
   let tables = 0;
   body = body.replace(/<table>([\s\S]*?)<\/table>/g, (_, inner) => {
     tables += 1;
