@@ -113,8 +113,6 @@ function setDesignEffect(text) {
   setText(spin, text);
   spin.setAttribute('aria-valuenow', text);
   spin.setAttribute('aria-valuetext', text);
-  $('de-down').disabled = core !== null && core.stepDesignEffect(text, false) === text;
-  $('de-up').disabled = core !== null && core.stepDesignEffect(text, true) === text;
 }
 
 // A design effect from a link is taken only if the steps reach it.
