@@ -135,6 +135,9 @@ let lastWordsKey = null;
 function queueReport() {
   if (reportQueued) return;
   reportQueued = true;
+  // Dimmed if it takes long, so that figures for the inputs before are not
+  // taken for the inputs now.
+  $('report-body').setAttribute('aria-busy', 'true');
   requestAnimationFrame(() =>
     setTimeout(() => {
       reportQueued = false;
@@ -211,12 +214,20 @@ function hideRefusal() {
 let lastReport = null;
 
 function updateReport() {
+  const body = $('report-body');
   const words = reportWords();
   const key = words.join('\u0000');
-  if (key === lastWordsKey) return;
+  if (key === lastWordsKey) {
+    body.setAttribute('aria-busy', 'false');
+    return;
+  }
   lastWordsKey = key;
-  const body = $('report-body');
-  const result = JSON.parse(withWords(words, (vector) => core.report(vector, today())));
+  let result;
+  try {
+    result = JSON.parse(withWords(words, (vector) => core.report(vector, today())));
+  } catch (error) {
+    result = { refusal: { option: '', message: String(error && error.message ? error.message : error) } };
+  }
   if (result.refusal) {
     lastReport = null;
     showRefusal(result.refusal);
@@ -229,6 +240,7 @@ function updateReport() {
     renderReport(result);
     body.hidden = false;
   }
+  $('report-empty').hidden = lastReport !== null;
   body.setAttribute('aria-busy', 'false');
   setExportsEnabled(lastReport !== null);
 }
