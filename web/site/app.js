@@ -428,10 +428,13 @@ function wireHelp() {
 
 function applyLabels() {
   const labels = JSON.parse(core.labels());
+  // The module's words and order; the choice made stays.
   const fill = (select, items) => {
     for (const item of items || []) {
       const option = [...select.options].find((candidate) => candidate.value === item.name);
-      if (option) setText(option, item.label);
+      if (!option) continue;
+      setText(option, item.label);
+      select.append(option);
     }
   };
   fill($('analysis'), labels.methods);
