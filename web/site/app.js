@@ -14,18 +14,9 @@ const limits = {
 let core = null;
 let lastCalc = null;
 
-// The module's bytes are inline in the single file; otherwise the module
-// fetches the .wasm beside its script (preloaded by the page's head).
+// boot.js has started the module in the page's head.
 function loadCore() {
-  const factory = globalThis.createVornaQuist;
-  if (typeof factory !== 'function') return Promise.reject(new Error('the calculator module did not load'));
-  const embedded = document.getElementById('vornaquist-wasm');
-  if (!embedded) return factory({});
-  const text = atob(embedded.textContent.trim());
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-  embedded.remove();
-  return factory({ wasmBinary: bytes });
+  return globalThis.vornaquistCore || Promise.reject(new Error('the calculator module did not load'));
 }
 
 function withWords(words, call) {
@@ -447,6 +438,7 @@ function fail(error) {
 }
 
 async function main() {
+  performance.mark('vornaquist-script');
   const loading = loadCore();
   applyState(stateFromQuery(location.search));
   committed = queryFromState(readState());
@@ -459,6 +451,7 @@ async function main() {
     fail(error);
     return;
   }
+  performance.mark('vornaquist-module');
   setDesignEffect(reachableDesignEffect($('design-effect').textContent));
   updateN();
   document.documentElement.dataset.ready = '1';

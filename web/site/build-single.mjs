@@ -1,5 +1,6 @@
 // One HTML file that works offline: the style sheet, the modules (joined
-// into one), the WebAssembly factory and its bytes (base64), the icon and
+// into one), the WebAssembly factory and its bytes (base64) with the script
+// that starts it, the icon and
 // the help, all inline. Inline scripts and styles are allowed by their
 // hashes in the page's Content-Security-Policy, nothing else.
 //   node web/site/build-single.mjs SITE-DIR HELP-DOCUMENT OUTPUT.html
@@ -49,6 +50,7 @@ function inline(text, tag) {
 
 const css = inline(read('style.css'), 'style');
 const core = inline(read('vornaquist-core.cjs'), 'script');
+const boot = inline(read('boot.js'), 'script');
 const app = inline(bundle('app.js'), 'script');
 const wasm = readFileSync(join(site, 'vornaquist-core.wasm')).toString('base64');
 const icon = readFileSync(join(site, 'icon.svg')).toString('base64');
@@ -65,7 +67,9 @@ replaceOnce(/<link rel="preload"[^>]*>\n/, '');
 replaceOnce(/(<link rel="modulepreload"[^>]*>\n)+/, "");
 replaceOnce(/<link rel="icon"[^>]*>/, `<link rel="icon" href="data:image/svg+xml;base64,${icon}" type="image/svg+xml">`);
 replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>${css}</style>`);
-replaceOnce(/<script defer src="vornaquist-core.cjs"><\/script>/, `<script>${core}</script>`);
+replaceOnce(/<script src="vornaquist-core.cjs"><\/script>/, `<script>${core}</script>`);
+replaceOnce(/<script src="boot.js"><\/script>/,
+  `<script type="application/octet-stream" id="vornaquist-wasm">${wasm}</script>\n<script>${boot}</script>`);
 replaceOnce(/<script type="module" src="app.js"><\/script>/, `<script type="module">${app}</script>`);
 replaceOnce(/<a id="help-link" class="help-link" href="help.html">/,
   '<a id="help-link" class="help-link" href="#help-contents" aria-haspopup="dialog">');
@@ -75,9 +79,8 @@ replaceOnce(/<\/body>/, `<dialog id="help-dialog" class="help" aria-label="Help"
 ${helpBody(help, 'help-')}
 </div>
 </dialog>
-<script type="application/octet-stream" id="vornaquist-wasm">${wasm}</script>
 </body>`);
-replaceOnce(/content="default-src[^"]*"/, `content="default-src 'none'; script-src ${hash(core)} ${hash(app)} 'wasm-unsafe-eval'; `
+replaceOnce(/content="default-src[^"]*"/, `content="default-src 'none'; script-src ${hash(core)} ${hash(boot)} ${hash(app)} 'wasm-unsafe-eval'; `
   + `style-src ${hash(css)}; img-src blob: data:; connect-src 'none'; base-uri 'none'; form-action 'none'; object-src 'none'"`);
 
 writeFileSync(output, page);
