@@ -113,3 +113,22 @@ test('a refusal is the CLI line, split at the option it names', () => {
     }
   }
 });
+
+test('the small calculator module gives the same answers as the planner module', async () => {
+  const { windowCore } = await import(new URL('../../web/site/windowcore.js', import.meta.url).href);
+  const wasm = process.env.VORNAQUIST_WINDOW_WASM;
+  assert.ok(wasm, 'set VORNAQUIST_WINDOW_WASM to vornaquist-window.wasm');
+  const small = windowCore(readFileSync(wasm));
+  const texts = ['10000', '100000', '5', '', '-1000', '10,000', '$3E8', 'abc', '99999999999', 'é'];
+  for (const events of [0, 1, 170, 1000])
+    for (const error of [0, 1, 28, 500])
+      for (const d of texts)
+        for (const de of ['1.0', '1.5', '9.5']) {
+          const got = small.calculate(events, error, d, 'wéek', de);
+          const want = JSON.parse(core.calculator(events, error, d, 'wéek', de));
+          assert.deepEqual(got, { failure: '', ...want }, `${events} ${error} ${d} ${de}`);
+        }
+  for (const text of ['1.0', '9.5', '4.5', 'abc', '20'])
+    for (const up of [true, false]) assert.equal(small.step(text, up), core.stepDesignEffect(text, up), text);
+  assert.throws(() => small.calculate(1, 1, 'x'.repeat(5000), 'day', '1.0'), RangeError);
+});

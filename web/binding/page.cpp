@@ -2,11 +2,11 @@
 // the design-effect step, and the planning report's words and tables as
 // JSON, all written here so the page only places text. Nothing throws into
 // JavaScript: a failure comes back as a value.
+#include "web/binding/calculator.h"
 #include "web/binding/json.h"
 
 #include "calc/designeffect.h"
 #include "calc/planning.h"
-#include "calc/samplesize.h"
 #include "cli/arguments.h"
 #include "cli/plans.h"
 #include "text/document.h"
@@ -25,35 +25,6 @@
 namespace {
 
 using web::Json;
-
-// As the calculator window reports a failure: the message, with a full stop
-// unless it already ends in one (or in anything sorting before it).
-std::string failureText(const std::exception &e)
-{
-    std::string text = e.what();
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
-        text += '.';
-    return text;
-}
-
-// The window's recalculation: the captions first, so a failure leaves them
-// new and N empty, as in the window.
-std::string calculator(int events, int error, const std::string &denominatorText, const std::string &unitText,
-                       const std::string &designEffectText)
-{
-    Json json;
-    json.beginObject();
-    json.key("rateCaption").string(calc::rateCaption(denominatorText, unitText));
-    json.key("unitCaption").string(calc::unitCaption(unitText));
-    try {
-        json.key("n").string(std::to_string(calc::sampleSize(events, error, denominatorText, designEffectText)));
-    } catch (const std::exception &e) {
-        json.string("");
-        json.key("failure").string(failureText(e));
-    }
-    json.endObject();
-    return json.text();
-}
 
 std::string stepDesignEffect(const std::string &text, bool up)
 {
@@ -84,6 +55,9 @@ std::string labels()
         json.endObject();
     }
     json.endArray();
+    // The calculator window's own lists, in its order.
+    json.key("units").strings({"day", "week", "month", "year"});
+    json.key("denominators").strings({"1000", "10000", "100000", "1000000"});
     json.endObject();
     return json.text();
 }
@@ -218,28 +192,26 @@ std::string documentHtml(const std::vector<std::string> &words, const std::strin
     }
 }
 
-// The window's own functions throw nothing but what calculator() catches;
-// the guard keeps that true for whatever the page passes.
-std::string guardedCalculator(int events, int error, const std::string &denominatorText, const std::string &unitText,
-                              const std::string &designEffectText)
+std::string calculator(int events, int error, const std::string &denominatorText, const std::string &unitText,
+                       const std::string &designEffectText)
 {
-    try {
-        return calculator(events, error, denominatorText, unitText, designEffectText);
-    } catch (const std::exception &e) {
-        Json json;
-        json.beginObject();
-        json.key("n").string("");
-        json.key("failure").string(failureText(e));
-        json.endObject();
-        return json.text();
-    }
+    const web::Recalculation r = web::recalculate(events, error, denominatorText, unitText, designEffectText);
+    Json json;
+    json.beginObject();
+    json.key("rateCaption").string(r.rateCaption);
+    json.key("unitCaption").string(r.unitCaption);
+    json.key("n").string(r.n);
+    if (!r.failure.empty())
+        json.key("failure").string(r.failure);
+    json.endObject();
+    return json.text();
 }
 
 } // namespace
 
 EMSCRIPTEN_BINDINGS(vornaquist_page)
 {
-    emscripten::function("calculator", &guardedCalculator);
+    emscripten::function("calculator", &calculator);
     emscripten::function("stepDesignEffect", &stepDesignEffect);
     emscripten::function("labels", &labels);
     emscripten::function("report", &report);
