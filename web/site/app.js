@@ -3,6 +3,7 @@
 import { state, readWhole, defaults, queryFromState, stateFromQuery } from './state.js';
 import { renderReport, clearReport } from './report.js';
 import { wireExports } from './exports.js';
+import { windowCore } from './windowcore.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -11,12 +12,27 @@ const limits = {
   error: { minimum: 1, maximum: 500 },
 };
 
+// The window's arithmetic (the small module, or the planner's own
+// functions when it is missing) and the planner's module for the report.
+let calc = null;
 let core = null;
 let lastCalc = null;
 
-// boot.js has started the module in the page's head.
+// boot.js has started both modules in the page's head.
 function loadCore() {
-  return globalThis.vornaquistCore || Promise.reject(new Error('the calculator module did not load'));
+  return globalThis.vornaquistCore || Promise.reject(new Error('the planner module did not load'));
+}
+
+async function loadCalculator() {
+  try {
+    return windowCore(await globalThis.vornaquistWindow);
+  } catch {
+    core = await loadCore();
+    return {
+      calculate: (...texts) => JSON.parse(core.calculator(...texts)),
+      step: (text, up) => core.stepDesignEffect(text, up),
+    };
+  }
 }
 
 function withWords(words, call) {
@@ -57,7 +73,7 @@ function showAlert(element, text) {
 
 function updateN() {
   const { events, error, denominator, unit, designEffect } = inputs();
-  const result = JSON.parse(core.calculator(events, error, denominator, unit, designEffect));
+  const result = calc.calculate(events, error, denominator, unit, designEffect);
   lastCalc = result;
   const n = $('n');
   if (n.value !== result.n) n.value = result.n;
@@ -92,7 +108,7 @@ function stepDesignEffect(up, times = 1) {
   const spin = $('design-effect');
   let text = spin.textContent;
   for (let i = 0; i < times; ++i) {
-    const next = core.stepDesignEffect(text, up);
+    const next = calc.step(text, up);
     if (next === text) break;
     text = next;
   }
@@ -111,7 +127,7 @@ function reachableDesignEffect(text) {
   let current = '1.0';
   for (let i = 0; i < 40; ++i) {
     if (current === text) return text;
-    const next = core.stepDesignEffect(current, true);
+    const next = calc.step(current, true);
     if (next === current) break;
     current = next;
   }
@@ -205,6 +221,7 @@ function hideRefusal() {
 let lastReport = null;
 
 function updateReport() {
+  if (!core) return;
   const body = $('report-body');
   const words = reportWords();
   const key = words.join('\u0000');
@@ -286,7 +303,7 @@ function applyState(values) {
   $('denominator').value = values.denominator;
   $('unit').value = values.unit;
   $('error').value = values.error;
-  setDesignEffect(core ? reachableDesignEffect(values.de) : values.de);
+  setDesignEffect(calc ? reachableDesignEffect(values.de) : values.de);
   selectValue($('question'), values.question, defaults.question);
   $('relative-error').value = values.relative;
   $('person-time').value = values.pt;
@@ -439,14 +456,13 @@ function fail(error) {
 
 async function main() {
   performance.mark('vornaquist-script');
-  const loading = loadCore();
   applyState(stateFromQuery(location.search));
   committed = queryFromState(readState());
   wireCalculator();
   wireChoices();
   wireHelp();
   try {
-    core = await loading;
+    calc = await loadCalculator();
   } catch (error) {
     fail(error);
     return;
@@ -460,7 +476,14 @@ async function main() {
 
   // The rest waits until N is painted.
   requestAnimationFrame(() =>
-    setTimeout(() => {
+    setTimeout(async () => {
+      try {
+        core = await loadCore();
+      } catch (error) {
+        $('report-body').hidden = true;
+        showAlert($('report-alert'), `The planning report could not start: ${error && error.message ? error.message : error}`);
+        return;
+      }
       applyLabels();
       seedPersonTime();
       wireExports({

@@ -1,8 +1,8 @@
-// One HTML file that works offline: the style sheet, the modules (joined
-// into one), the WebAssembly factory and its bytes (base64) with the script
-// that starts it, the icon and
-// the help, all inline. Inline scripts and styles are allowed by their
-// hashes in the page's Content-Security-Policy, nothing else.
+// One HTML file that works offline: the style sheet, the page's modules
+// (joined into one), both WebAssembly modules' bytes (base64), the
+// planner's factory and the script that starts them, the icon and the help,
+// all inline. Inline scripts and styles are allowed by their hashes in the
+// page's Content-Security-Policy, nothing else.
 //   node web/site/build-single.mjs SITE-DIR HELP-DOCUMENT OUTPUT.html
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -53,6 +53,7 @@ const core = inline(read('vornaquist-core.cjs'), 'script');
 const boot = inline(read('boot.js'), 'script');
 const app = inline(bundle('app.js'), 'script');
 const wasm = readFileSync(join(site, 'vornaquist-core.wasm')).toString('base64');
+const windowWasm = readFileSync(join(site, 'vornaquist-window.wasm')).toString('base64');
 const icon = readFileSync(join(site, 'icon.svg')).toString('base64');
 const help = readFileSync(helpSource, 'utf8');
 
@@ -63,13 +64,14 @@ const replaceOnce = (pattern, replacement) => {
 };
 
 replaceOnce(/<!--[^>]*-->\n/, '');
-replaceOnce(/<link rel="preload"[^>]*>\n/, '');
+replaceOnce(/(<link rel="preload"[^>]*>\n)+/, '');
 replaceOnce(/(<link rel="modulepreload"[^>]*>\n)+/, "");
 replaceOnce(/<link rel="icon"[^>]*>/, `<link rel="icon" href="data:image/svg+xml;base64,${icon}" type="image/svg+xml">`);
 replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>${css}</style>`);
 replaceOnce(/<script src="vornaquist-core.cjs"><\/script>/, `<script>${core}</script>`);
 replaceOnce(/<script src="boot.js"><\/script>/,
-  `<script type="application/octet-stream" id="vornaquist-wasm">${wasm}</script>\n<script>${boot}</script>`);
+  `<script type="application/octet-stream" id="vornaquist-window-wasm">${windowWasm}</script>\n`
+  + `<script type="application/octet-stream" id="vornaquist-wasm">${wasm}</script>\n<script>${boot}</script>`);
 replaceOnce(/<script type="module" src="app.js"><\/script>/, `<script type="module">${app}</script>`);
 replaceOnce(/<a id="help-link" class="help-link" href="help.html">/,
   '<a id="help-link" class="help-link" href="#help-contents" aria-haspopup="dialog">');

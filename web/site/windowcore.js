@@ -1,7 +1,7 @@
 // The calculator window's arithmetic from vornaquist-window.wasm: a
 // standalone module of a few exports, small enough to compile at once so
 // the page shows N before the planner's module is ready.
-//   const core = windowCore(bytes);          // an ArrayBuffer or Uint8Array
+//   const core = windowCore(bytes);          // an ArrayBuffer, Uint8Array or WebAssembly.Module
 //   core.calculate(1, 1, '10000', 'day', '1.0')
 //     -> { n: '38416', rateCaption: 'per 10000 per day', unitCaption: 'person-days', failure: '' }
 //   core.step('1.0', true) -> '1.5'
@@ -29,7 +29,10 @@ export function windowCore(bytes) {
       },
     },
   };
-  exports = new WebAssembly.Instance(new WebAssembly.Module(bytes), imports).exports;
+  // A page compiles the bytes off the main thread first and passes the
+  // module: a browser may refuse to compile more than a few kilobytes here.
+  const module = bytes instanceof WebAssembly.Module ? bytes : new WebAssembly.Module(bytes);
+  exports = new WebAssembly.Instance(module, imports).exports;
   exports._initialize();
 
   function put(texts) {
