@@ -18,9 +18,18 @@ let calc = null;
 let core = null;
 let lastCalc = null;
 
-// boot.js has started both modules in the page's head.
-function loadCore() {
-  return globalThis.vornaquistCore || Promise.reject(new Error('the planner module did not load'));
+// The planner's module, once N is painted. The single file defines its
+// factory and carries its bytes inline; the site imports it and the module
+// fetches its .wasm beside the page.
+async function loadCore() {
+  // The single file's module runs before the page's end is parsed.
+  if (document.readyState === 'loading')
+    await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
+  const factory = globalThis.vornaquistCoreFactory
+    ? globalThis.vornaquistCoreFactory()
+    : (await import('./vornaquist-core.mjs')).default;
+  const inline = document.getElementById('vornaquist-wasm');
+  return factory(inline ? { wasmBinary: await globalThis.vornaquistBytes(inline) } : {});
 }
 
 async function loadCalculator() {

@@ -7,6 +7,7 @@
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
 import { helpBody } from './help.mjs';
 
 const [site, helpSource, output] = process.argv.slice(2);
@@ -49,11 +50,15 @@ function inline(text, tag) {
 }
 
 const css = inline(read('style.css'), 'style');
-const core = inline(read('vornaquist-core.cjs'), 'script');
+// The planner's glue as a factory that runs only when called, after N.
+const glue = read('vornaquist-core.mjs').replace(/\nexport default createVornaQuist;\n$/, '\n');
+const core = inline(`globalThis.vornaquistCoreFactory = () => {\n${glue}\nreturn createVornaQuist;\n};`, 'script');
 const boot = inline(read('boot.js'), 'script');
 const app = inline(bundle('app.js'), 'script');
-const wasm = readFileSync(join(site, 'vornaquist-core.wasm')).toString('base64');
-const windowWasm = readFileSync(join(site, 'vornaquist-window.wasm')).toString('base64');
+// Gzipped, the planner's bytes are less than half the text for the parser.
+const packed = (name) => gzipSync(readFileSync(join(site, name)), { level: 9 }).toString('base64');
+const wasm = packed('vornaquist-core.wasm');
+const windowWasm = packed('vornaquist-window.wasm');
 const icon = readFileSync(join(site, 'icon.svg')).toString('base64');
 const help = readFileSync(helpSource, 'utf8');
 
@@ -68,19 +73,24 @@ replaceOnce(/(<link rel="preload"[^>]*>\n)+/, '');
 replaceOnce(/(<link rel="modulepreload"[^>]*>\n)+/, "");
 replaceOnce(/<link rel="icon"[^>]*>/, `<link rel="icon" href="data:image/svg+xml;base64,${icon}" type="image/svg+xml">`);
 replaceOnce(/<link rel="stylesheet" href="style.css">/, `<style>${css}</style>`);
-replaceOnce(/<script src="vornaquist-core.cjs"><\/script>/, `<script>${core}</script>`);
 replaceOnce(/<script src="boot.js"><\/script>/,
-  `<script type="application/octet-stream" id="vornaquist-window-wasm">${windowWasm}</script>\n`
-  + `<script type="application/octet-stream" id="vornaquist-wasm">${wasm}</script>\n<script>${boot}</script>`);
-replaceOnce(/<script type="module" src="app.js"><\/script>/, `<script type="module">${app}</script>`);
+  `<script type="application/octet-stream" data-encoding="gzip" id="vornaquist-window-wasm">${windowWasm}</script>\n`
+  + `<script>${boot}</script>`);
+replaceOnce(/<script type="module" src="app.js"><\/script>\n/, '');
 replaceOnce(/<a id="help-link" class="help-link" href="help.html">/,
   '<a id="help-link" class="help-link" href="#help-contents" aria-haspopup="dialog">');
+// After the page's markup: the help, then the page's module, which runs as
+// soon as it is parsed (async), and only then the planner's bytes and glue,
+// which take the parser a while and are not needed for N.
 replaceOnce(/<\/body>/, `<dialog id="help-dialog" class="help" aria-label="Help">
 <div class="help-bar"><button type="button" class="help-close">Close help</button></div>
 <div class="help-body" tabindex="-1">
 ${helpBody(help, 'help-')}
 </div>
 </dialog>
+<script type="module" async>${app}</script>
+<script type="application/octet-stream" data-encoding="gzip" id="vornaquist-wasm">${wasm}</script>
+<script>${core}</script>
 </body>`);
 replaceOnce(/content="default-src[^"]*"/, `content="default-src 'none'; script-src ${hash(core)} ${hash(boot)} ${hash(app)} 'wasm-unsafe-eval'; `
   + `style-src ${hash(css)}; img-src blob: data:; connect-src 'none'; base-uri 'none'; form-action 'none'; object-src 'none'"`);
