@@ -28,9 +28,8 @@ void PlanningReport::createDocumentActions()
     m_target->setAccessibleName(tr("Size the study for"));
     m_target->view()->setAccessibleName(tr("Targets for the study's size"));
     m_target->setToolTip(tr("The person-time the plan line and the paragraph commit to, by the analysis interval"));
-    m_target->addItem(tr("an 80% chance of meeting the precision"), int(text::Target::Chance80));
-    m_target->addItem(tr("a 90% chance of meeting the precision"), int(text::Target::Chance90));
-    m_target->addItem(tr("its N: the interval expected meets the precision"), int(text::Target::PlanningN));
+    for (const text::Target target : {text::Target::Chance80, text::Target::Chance90, text::Target::PlanningN})
+        m_target->addItem(QString::fromStdString(text::targetChoice(target)), int(target));
     m_targetLabel = new QLabel(tr("Si&ze the study for:"), this);
     m_targetLabel->setBuddy(m_target);
     connect(m_target, &QComboBox::currentIndexChanged, this, [this] { refresh(); });

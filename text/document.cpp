@@ -143,20 +143,25 @@ Plot scenarioPlot(const calc::PlanInputs &inputs, const std::vector<Scenario> &r
         return rows.empty() ? inputs.designEffect : rows.front().designEffect;
     }();
     for (const calc::Method method : inputs.methods)
-        plot.curves.push_back({methodLabel(method), {}});
+        plot.curves.push_back({methodLabel(method), {}, {}});
     if (errors)
-        plot.curves.push_back({methodLabel(inputs.analysis) + ", N for 80% chance", {}});
+        plot.curves.push_back({methodLabel(inputs.analysis) + ", N for 80% chance", {}, {}});
     for (const Scenario &row : rows) {
         if (row.designEffect != designEffect)
             continue;
         for (std::size_t i = 0; i < inputs.methods.size(); ++i) {
-            if (errors)
+            if (errors) {
                 plot.curves[i].points.emplace_back(row.error, double(row.n[i]));
-            else
+                plot.curves[i].texts.emplace_back(std::to_string(row.error), personTime(row.n[i]));
+            } else {
                 plot.curves[i].points.emplace_back(double(row.personTime), row.errors[i]);
+                plot.curves[i].texts.emplace_back(personTime(row.personTime), error(row.errors[i]));
+            }
         }
-        if (errors)
+        if (errors) {
             plot.curves.back().points.emplace_back(row.error, double(row.analysisN80));
+            plot.curves.back().texts.emplace_back(std::to_string(row.error), personTime(row.analysisN80));
+        }
     }
     const std::string level = std::to_string(inputs.level);
     const std::string rate = rateCaption(inputs.denominator, unit);

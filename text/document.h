@@ -17,6 +17,8 @@ namespace text {
 struct PlotCurve {
     std::string name;
     std::vector<std::pair<double, double>> points; // (x, y), joined in order
+    // Each point as the tables write it, (x, y); empty when not given.
+    std::vector<std::pair<std::string, std::string>> texts;
 };
 
 struct Plot {
@@ -77,8 +79,14 @@ Plot scenarioPlot(const calc::PlanInputs &inputs, const std::vector<Scenario> &r
 // An SVG element (no XML declaration) of the given size in CSS pixels,
 // titled and described for assistive technology. Curves differ by colour
 // and dash pattern together; points that cannot be drawn (not finite, or
-// <= 0 on a logarithmic axis) leave a gap.
-std::string svg(const Plot &plot, int width = 720, int height = 440);
+// <= 0 on a logarithmic axis) leave a gap. With focusable points, each
+// drawn point is a dot the keyboard reaches, named by its curve and values
+// ("exact: ± error 1, N 64848"), and the whole is a group, not an image.
+std::string svg(const Plot &plot, int width = 720, int height = 440, bool focusablePoints = false);
+
+// The plot's points as a table for a reader: one row per point, the curve,
+// then x and y as written in the curves' texts.
+Table plotTable(const Plot &plot);
 
 // The document as one standalone HTML5 file: no outside resources, a print
 // stylesheet, UTF-8.

@@ -228,6 +228,26 @@ std::optional<Target> targetFromName(std::string_view name)
     return std::nullopt;
 }
 
+std::string targetChoice(Target target)
+{
+    switch (target) {
+    case Target::Chance80: return "an 80% chance of meeting the precision";
+    case Target::Chance90: return "a 90% chance of meeting the precision";
+    case Target::PlanningN: break;
+    }
+    return "its N: the interval expected meets the precision";
+}
+
+std::string_view targetName(Target target)
+{
+    switch (target) {
+    case Target::Chance80: return "80";
+    case Target::Chance90: return "90";
+    case Target::PlanningN: break;
+    }
+    return "n";
+}
+
 std::int64_t targetPersonTime(const calc::Plan &plan, Target target)
 {
     const calc::MethodPlan &used = calc::analysisPlan(plan);

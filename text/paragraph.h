@@ -38,6 +38,12 @@ enum class Target { PlanningN, Chance80, Chance90 };
 // for anything else.
 std::optional<Target> targetFromName(std::string_view name);
 
+// A target as a choice reads after "Size the study for:", and its
+// command-line word:
+//   Chance80 -> "an 80% chance of meeting the precision", "80"
+std::string targetChoice(Target target);
+std::string_view targetName(Target target);
+
 struct Paragraph {
     std::string body;                    // sentences, citations as "[1]"
     std::vector<std::string> references; // [0] is cited as "[1]"

@@ -31,6 +31,26 @@ std::string number(double v)
     return fixed(v, 1);
 }
 
+// An axis title without its unit: "N (person-days)" -> "N".
+std::string_view shortTitle(std::string_view title)
+{
+    const std::size_t open = title.find(" (");
+    return open == std::string_view::npos ? title : title.substr(0, open);
+}
+
+// "± error 1, N 64848"
+std::string pointText(const Plot &plot, const std::pair<std::string, std::string> &texts)
+{
+    std::string out(shortTitle(plot.xTitle));
+    out += ' ';
+    out += texts.first;
+    out += ", ";
+    out += shortTitle(plot.yTitle);
+    out += ' ';
+    out += texts.second;
+    return out;
+}
+
 // An axis from lo to hi: the ticks to label and where a value lies on it.
 struct Axis {
     bool log = false;
@@ -98,7 +118,7 @@ std::string tickLabel(double v, bool log)
 
 } // namespace
 
-std::string svg(const Plot &plot, int width, int height)
+std::string svg(const Plot &plot, int width, int height, bool focusablePoints)
 {
     std::vector<double> xs, ys;
     for (const PlotCurve &curve : plot.curves)
@@ -123,8 +143,10 @@ std::string svg(const Plot &plot, int width, int height)
     const auto px = [&](double x) { return left + (ax.unit(x) - ax.lo) / (ax.hi - ax.lo) * pw; };
     const auto py = [&](double y) { return top + ph - (ay.unit(y) - ay.lo) / (ay.hi - ay.lo) * ph; };
 
-    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" aria-labelledby=\"plot-title "
-                      "plot-desc\" width=\""
+    // A group when its points take the focus: an image's parts are hidden
+    // from assistive technology.
+    std::string out = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"")
+                      + (focusablePoints ? "group" : "img") + "\" aria-labelledby=\"plot-title plot-desc\" width=\""
                       + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 "
                       + std::to_string(width) + ' ' + std::to_string(height)
                       + "\" font-family=\"system-ui, 'DejaVu Sans', sans-serif\" font-size=\"12\">\n";
@@ -183,6 +205,29 @@ std::string svg(const Plot &plot, int width, int height)
         out += "<circle cx=\"" + number(px(plot.marker->first)) + "\" cy=\"" + number(py(plot.marker->second))
                + "\" r=\"6\" fill=\"none\" stroke=\"#1a1a1a\" stroke-width=\"2\"/>\n";
 
+    if (focusablePoints) {
+        out += "<g class=\"points\">\n";
+        for (std::size_t i = 0; i < plot.curves.size(); ++i) {
+            const PlotCurve &curve = plot.curves[i];
+            for (std::size_t j = 0; j < curve.points.size() && j < curve.texts.size(); ++j) {
+                const auto &[x, y] = curve.points[j];
+                if (!ax.drawable(x) || !ay.drawable(y))
+                    continue;
+                std::string name = curve.name;
+                name += ": ";
+                name += pointText(plot, curve.texts[j]);
+                out += "<circle tabindex=\"0\" role=\"img\" aria-label=\"";
+                out += escaped(name);
+                out += "\" cx=\"" + number(px(x)) + "\" cy=\"" + number(py(y)) + "\" r=\"4\" fill=\"";
+                out += kStyles[i % kStyles.size()].colour;
+                out += "\"><title>";
+                out += escaped(name);
+                out += "</title></circle>\n";
+            }
+        }
+        out += "</g>\n";
+    }
+
     // Legend.
     const double columnWidth = (width - left - right) / perRow;
     for (std::size_t i = 0; i <= entries.size(); ++i) {
@@ -209,6 +254,17 @@ std::string svg(const Plot &plot, int width, int height)
             "/>\n<text x=\"" + number(x + 30) + "\" y=\"" + number(y + 4) + "\">" + escaped(entries[i]) + "</text>\n";
     }
     return out + "</svg>";
+}
+
+Table plotTable(const Plot &plot)
+{
+    Table table;
+    table.caption = plot.yTitle + " against " + plot.xTitle;
+    table.header = {"curve", plot.xTitle, plot.yTitle};
+    for (const PlotCurve &curve : plot.curves)
+        for (const auto &[x, y] : curve.texts)
+            table.rows.push_back({curve.name, x, y});
+    return table;
 }
 
 } // namespace text

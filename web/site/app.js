@@ -1,0 +1,506 @@
+// The calculator and its planning report. Every figure and sentence comes
+// from the WebAssembly module as a string; this file only places them.
+import { state, readWhole, defaults, queryFromState, stateFromQuery } from './state.js';
+import { renderReport, clearReport } from './report.js';
+import { wireExports } from './exports.js';
+import { windowCore } from './windowcore.js';
+
+const $ = (id) => document.getElementById(id);
+
+const limits = {
+  events: { minimum: 1, maximum: 1000 },
+  error: { minimum: 1, maximum: 500 },
+};
+
+// The window's arithmetic (the small module, or the planner's own
+// functions when it is missing) and the planner's module for the report.
+let calc = null;
+let core = null;
+let lastCalc = null;
+
+// The planner's module, once N is painted. The single file defines its
+// factory and carries its bytes inline; the site imports it and the module
+// fetches its .wasm beside the page.
+async function loadCore() {
+  // The single file's module runs before the page's end is parsed.
+  if (document.readyState === 'loading')
+    await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
+  const factory = globalThis.vornaquistCoreFactory
+    ? globalThis.vornaquistCoreFactory()
+    : (await import('./vornaquist-core.mjs')).default;
+  const inline = document.getElementById('vornaquist-wasm');
+  return factory(inline ? { wasmBinary: await globalThis.vornaquistBytes(inline) } : {});
+}
+
+async function loadCalculator() {
+  try {
+    return windowCore(await globalThis.vornaquistWindow);
+  } catch {
+    core = await loadCore();
+    return {
+      calculate: (...texts) => JSON.parse(core.calculator(...texts)),
+      step: (text, up) => core.stepDesignEffect(text, up),
+    };
+  }
+}
+
+function withWords(words, call) {
+  const vector = new core.Words();
+  try {
+    for (const word of words) vector.push_back(word);
+    return call(vector);
+  } finally {
+    vector.delete();
+  }
+}
+
+function today() {
+  // en-CA writes the local date as YYYY-MM-DD.
+  return new Date().toLocaleDateString('en-CA');
+}
+
+// --- The calculator -------------------------------------------------------
+
+function inputs() {
+  return {
+    events: readWhole($('events').value, limits.events.minimum),
+    error: readWhole($('error').value, limits.error.minimum),
+    denominator: $('denominator').value,
+    unit: $('unit').value,
+    designEffect: $('design-effect').textContent,
+  };
+}
+
+function setText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
+function showAlert(element, text) {
+  setText(element, text);
+  element.hidden = text === '';
+}
+
+function updateN() {
+  const { events, error, denominator, unit, designEffect } = inputs();
+  const result = calc.calculate(events, error, denominator, unit, designEffect);
+  lastCalc = result;
+  const n = $('n');
+  if (n.value !== result.n) n.value = result.n;
+  setText($('rate-caption'), result.rateCaption);
+  setText($('unit-caption'), result.unitCaption);
+  setText($('person-time-unit'), result.unitCaption);
+  showAlert($('calc-alert'), result.failure || '');
+  $('copy-n').disabled = result.n === '';
+}
+
+// As the window: on leaving the box a value out of range is clamped and
+// written back; an empty box stays empty and reads as the minimum.
+function clampOnChange(input, { minimum, maximum }) {
+  const text = input.value;
+  if (text === '') return false;
+  const value = readWhole(text, minimum);
+  const clamped = Math.min(Math.max(value, minimum), maximum);
+  const fixed = String(clamped);
+  if (/^[+-]?\d+$/.test(text) && clamped === value) return false;
+  if (fixed === text) return false;
+  input.value = fixed;
+  return true;
+}
+
+function stepWhole(input, { minimum, maximum }, by) {
+  const value = readWhole(input.value, minimum);
+  input.value = String(Math.min(Math.max(value + by, minimum), maximum));
+}
+
+// The design effect moves only in the module's steps.
+function stepDesignEffect(up, times = 1) {
+  const spin = $('design-effect');
+  let text = spin.textContent;
+  for (let i = 0; i < times; ++i) {
+    const next = calc.step(text, up);
+    if (next === text) break;
+    text = next;
+  }
+  setDesignEffect(text);
+}
+
+function setDesignEffect(text) {
+  const spin = $('design-effect');
+  setText(spin, text);
+  spin.setAttribute('aria-valuenow', text);
+  spin.setAttribute('aria-valuetext', text);
+}
+
+// A design effect from a link is taken only if the steps reach it.
+function reachableDesignEffect(text) {
+  let current = '1.0';
+  for (let i = 0; i < 40; ++i) {
+    if (current === text) return text;
+    const next = calc.step(current, true);
+    if (next === current) break;
+    current = next;
+  }
+  return defaults.de;
+}
+
+// --- The report, a frame after N ------------------------------------------
+
+let reportQueued = false;
+let lastWordsKey = null;
+
+function queueReport() {
+  if (reportQueued) return;
+  reportQueued = true;
+  // Dimmed if it takes long, so that figures for the inputs before are not
+  // taken for the inputs now.
+  $('report-body').setAttribute('aria-busy', 'true');
+  requestAnimationFrame(() =>
+    setTimeout(() => {
+      reportQueued = false;
+      updateReport();
+    }, 0));
+}
+
+// The planner's words for the calculator's inputs and the report's choices.
+export function reportWords() {
+  const { events, error } = inputs();
+  const words = ['--events', String(events), '--denominator', $('denominator').value, '--unit', $('unit').value];
+  const question = $('question').value;
+  if (question === 'relative') words.push('--relative-error', $('relative-error').value);
+  else if (question === 'person-time') words.push('--person-time', $('person-time').value);
+  else words.push('--error', String(error));
+  words.push('--design-effect', $('design-effect').textContent, '--level', $('level').value,
+    '--analysis', $('analysis').value);
+  if (question !== 'person-time') words.push('--target', $('target').value);
+  const followUp = $('follow-up').value;
+  const loss = $('loss').value;
+  if (followUp !== '') words.push('--follow-up', followUp);
+  if (loss !== '') words.push('--loss', percentToFraction(loss));
+  return words;
+}
+
+// The box takes a percentage, the planner a fraction: the decimal point
+// moves two places in the text, so nothing is rounded. Text that is no
+// plain decimal goes as typed, for the planner to name.
+export function percentToFraction(text) {
+  const match = /^\s*(\d*)(?:\.(\d*))?\s*$/.exec(text);
+  if (!match || (match[1] === '' && (match[2] ?? '') === '')) return text;
+  const whole = match[1].padStart(3, '0');
+  const head = whole.slice(0, -2).replace(/^0+(?=\d)/, '');
+  return `${head}.${whole.slice(-2)}${match[2] ?? ''}`;
+}
+
+const refusalTargets = {
+  events: 'events', denominator: 'denominator', unit: 'unit', error: 'error',
+  'design-effect': 'design-effect', 'relative-error': 'relative-error', 'person-time': 'person-time',
+  level: 'level', analysis: 'analysis', target: 'target', 'follow-up': 'follow-up', loss: 'loss',
+};
+
+let invalidInput = null;
+
+function showRefusal(refusal) {
+  const alert = $('report-alert');
+  const targetId = refusalTargets[refusal.option];
+  const target = targetId ? $(targetId) : null;
+  const row = target ? target.closest('.calc-row, .choice-row') : null;
+  const anchor = row && !row.hidden ? row : $('choices').lastElementChild;
+  if (anchor !== alert && anchor.nextElementSibling !== alert) anchor.after(alert);
+  if (invalidInput && invalidInput !== target) {
+    invalidInput.removeAttribute('aria-invalid');
+    invalidInput.removeAttribute('aria-errormessage');
+  }
+  invalidInput = target;
+  if (target) {
+    target.setAttribute('aria-invalid', 'true');
+    target.setAttribute('aria-errormessage', 'report-alert');
+  }
+  showAlert(alert, refusal.message);
+}
+
+function hideRefusal() {
+  const alert = $('report-alert');
+  showAlert(alert, '');
+  if (invalidInput) {
+    invalidInput.removeAttribute('aria-invalid');
+    invalidInput.removeAttribute('aria-errormessage');
+    invalidInput = null;
+  }
+}
+
+let lastReport = null;
+
+function updateReport() {
+  if (!core) return;
+  const body = $('report-body');
+  const words = reportWords();
+  const key = words.join('\u0000');
+  if (key === lastWordsKey) {
+    body.setAttribute('aria-busy', 'false');
+    return;
+  }
+  lastWordsKey = key;
+  let result;
+  try {
+    result = JSON.parse(withWords(words, (vector) => core.report(vector, today())));
+  } catch (error) {
+    result = { refusal: { option: '', message: String(error && error.message ? error.message : error) } };
+  }
+  if (result.refusal) {
+    lastReport = null;
+    showRefusal(result.refusal);
+    // No figures stand while the inputs allow no plan.
+    clearReport();
+    body.hidden = true;
+  } else {
+    lastReport = result;
+    hideRefusal();
+    renderReport(result);
+    body.hidden = false;
+  }
+  $('report-empty').hidden = lastReport !== null;
+  body.setAttribute('aria-busy', 'false');
+  setExportsEnabled(lastReport !== null);
+}
+
+function setExportsEnabled(on) {
+  for (const id of ['copy-methods', 'download-methods-csv', 'download-scenarios-csv', 'download-plot-svg',
+    'download-plot-png', 'copy-paragraph', 'download-report', 'print-report'])
+    $(id).disabled = !on;
+}
+
+// --- The question's own boxes ---------------------------------------------
+
+function showQuestionControls() {
+  const question = $('question').value;
+  $('relative-row').hidden = question !== 'relative';
+  $('person-time-row').hidden = question !== 'person-time';
+  $('target-row').hidden = question === 'person-time';
+}
+
+// The person-time starts at the calculator's N.
+function seedPersonTime() {
+  if ($('question').value === 'person-time' && $('person-time').value.trim() === '' && lastCalc && lastCalc.n !== '')
+    $('person-time').value = lastCalc.n;
+}
+
+// --- The address ----------------------------------------------------------
+
+function readState() {
+  state.events = $('events').value;
+  state.denominator = $('denominator').value;
+  state.unit = $('unit').value;
+  state.error = $('error').value;
+  state.de = $('design-effect').textContent;
+  state.question = $('question').value;
+  state.relative = $('relative-error').value;
+  state.pt = $('person-time').value;
+  state.level = $('level').value;
+  state.analysis = $('analysis').value;
+  state.target = $('target').value;
+  state.followup = $('follow-up').value;
+  state.loss = $('loss').value;
+  return state;
+}
+
+function selectValue(select, value, fallback) {
+  const ok = [...select.options].some((option) => option.value === value);
+  select.value = ok ? value : fallback;
+}
+
+function applyState(values) {
+  $('events').value = values.events;
+  $('denominator').value = values.denominator;
+  $('unit').value = values.unit;
+  $('error').value = values.error;
+  setDesignEffect(calc ? reachableDesignEffect(values.de) : values.de);
+  selectValue($('question'), values.question, defaults.question);
+  $('relative-error').value = values.relative;
+  $('person-time').value = values.pt;
+  selectValue($('level'), values.level, defaults.level);
+  selectValue($('analysis'), values.analysis, defaults.analysis);
+  selectValue($('target'), values.target, defaults.target);
+  $('follow-up').value = values.followup;
+  $('loss').value = values.loss;
+  showQuestionControls();
+}
+
+function addressFor(query) {
+  return query === '' ? location.pathname : `${location.pathname}?${query}`;
+}
+
+// The history entry keeps the last committed query, so that an entry typed
+// over and then left still goes Back to what was committed before it.
+let committed = null;
+
+function replaceAddress() {
+  const query = queryFromState(readState());
+  history.replaceState({ committed }, '', addressFor(query) + location.hash);
+}
+
+function commitAddress() {
+  const query = queryFromState(readState());
+  if (query === committed) {
+    history.replaceState({ committed }, '', addressFor(query) + location.hash);
+    return;
+  }
+  history.replaceState({ committed }, '', addressFor(committed));
+  committed = query;
+  history.pushState({ committed }, '', addressFor(query));
+}
+
+// --- Wiring ---------------------------------------------------------------
+
+function changed() {
+  updateN();
+  queueReport();
+}
+
+function wireCalculator() {
+  const form = $('calculator');
+  form.addEventListener('submit', (event) => event.preventDefault());
+  $('choices').addEventListener('submit', (event) => event.preventDefault());
+
+  for (const id of ['events', 'denominator', 'unit', 'error']) {
+    const input = $(id);
+    input.addEventListener('input', () => {
+      changed();
+      replaceAddress();
+    });
+    input.addEventListener('change', () => {
+      if (limits[id] && clampOnChange(input, limits[id])) changed();
+      commitAddress();
+    });
+  }
+  for (const id of ['events', 'error']) {
+    const input = $(id);
+    input.addEventListener('keydown', (event) => {
+      if (event.key !== 'ArrowUp' && event.key !== 'ArrowDown') return;
+      event.preventDefault();
+      stepWhole(input, limits[id], event.key === 'ArrowUp' ? 1 : -1);
+      changed();
+      replaceAddress();
+    });
+  }
+
+  const step = (up, times) => {
+    const before = $('design-effect').textContent;
+    stepDesignEffect(up, times);
+    if ($('design-effect').textContent === before) return;
+    changed();
+    commitAddress();
+  };
+  $('de-down').addEventListener('click', () => step(false, 1));
+  $('de-up').addEventListener('click', () => step(true, 1));
+  $('design-effect').addEventListener('keydown', (event) => {
+    const moves = {
+      ArrowUp: [true, 1], ArrowRight: [true, 1], ArrowDown: [false, 1], ArrowLeft: [false, 1],
+      PageUp: [true, 2], PageDown: [false, 2], Home: [false, 40], End: [true, 40],
+    };
+    const move = moves[event.key];
+    if (!move) return;
+    event.preventDefault();
+    step(...move);
+  });
+}
+
+function wireChoices() {
+  for (const id of ['question', 'level', 'analysis', 'target']) {
+    $(id).addEventListener('change', () => {
+      if (id === 'question') {
+        showQuestionControls();
+        seedPersonTime();
+      }
+      queueReport();
+      commitAddress();
+    });
+  }
+  for (const id of ['relative-error', 'person-time', 'follow-up', 'loss']) {
+    const input = $(id);
+    input.addEventListener('input', () => {
+      queueReport();
+      replaceAddress();
+    });
+    input.addEventListener('change', () => commitAddress());
+  }
+  window.addEventListener('popstate', (event) => {
+    committed = event.state && typeof event.state.committed === 'string'
+      ? event.state.committed : location.search.replace(/^\?/, '');
+    applyState(stateFromQuery(location.search));
+    seedPersonTime();
+    changed();
+  });
+}
+
+// The single file carries the help as a dialog.
+function wireHelp() {
+  const dialog = document.getElementById('help-dialog');
+  if (!dialog) return;
+  $('help-link').addEventListener('click', (event) => {
+    event.preventDefault();
+    dialog.showModal();
+    dialog.querySelector('.help-body')?.focus();
+  });
+  dialog.querySelector('.help-close')?.addEventListener('click', () => dialog.close());
+}
+
+function applyLabels() {
+  const labels = JSON.parse(core.labels());
+  // The module's words and order; the choice made stays.
+  const fill = (select, items) => {
+    for (const item of items || []) {
+      const option = [...select.options].find((candidate) => candidate.value === item.name);
+      if (!option) continue;
+      setText(option, item.label);
+      select.append(option);
+    }
+  };
+  fill($('analysis'), labels.methods);
+  fill($('target'), labels.targets);
+}
+
+function fail(error) {
+  showAlert($('calc-alert'), `The calculator could not start: ${error && error.message ? error.message : error}`);
+  document.documentElement.dataset.ready = 'failed';
+}
+
+async function main() {
+  performance.mark('vornaquist-script');
+  applyState(stateFromQuery(location.search));
+  committed = queryFromState(readState());
+  wireCalculator();
+  wireChoices();
+  wireHelp();
+  try {
+    calc = await loadCalculator();
+  } catch (error) {
+    fail(error);
+    return;
+  }
+  performance.mark('vornaquist-module');
+  setDesignEffect(reachableDesignEffect($('design-effect').textContent));
+  updateN();
+  document.documentElement.dataset.ready = '1';
+  performance.mark('vornaquist-first-n');
+  history.replaceState({ committed }, '', location.href);
+
+  // The rest waits until N is painted.
+  requestAnimationFrame(() =>
+    setTimeout(async () => {
+      try {
+        core = await loadCore();
+      } catch (error) {
+        $('report-body').hidden = true;
+        showAlert($('report-alert'), `The planning report could not start: ${error && error.message ? error.message : error}`);
+        return;
+      }
+      applyLabels();
+      seedPersonTime();
+      wireExports({
+        $, core: () => core, report: () => lastReport, words: reportWords, withWords, today,
+        n: () => (lastCalc ? lastCalc.n : ''),
+      });
+      updateReport();
+    }, 0));
+}
+
+main();
