@@ -18,7 +18,7 @@ const chromiumPath = process.env.VORNAQUIST_CHROMIUM ?? '/usr/bin/chromium';
 // A missing build is a failure with a way out, never a skipped test.
 export function requireBuilt({ site = true, single = false, cli = false } = {}) {
   const missing = [];
-  if (site) for (const f of ['index.html', 'vornaquist-core.cjs', 'vornaquist-core.wasm'])
+  if (site) for (const f of ['index.html', 'vornaquist-core.wasm'])
     if (!existsSync(siteRoot + f)) missing.push(`build/web/site/${f} (run: bash scripts/build-web)`);
   if (single && !existsSync(singleFile)) missing.push('build/web/vornaquist.html (run: bash scripts/build-web)');
   if (cli && !existsSync(cliPath))
