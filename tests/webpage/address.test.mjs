@@ -42,7 +42,7 @@ describe('the address holds the plan', () => {
 
   const plans = [
     { why: 'the calculator and the report', events: '5', denominator: '1000', error: '2', steps: 1, level: '99',
-      analysis: 'midp', target: '90', followUp: '4', loss: '0.25' },
+      analysis: 'midp', target: '90', followUp: '4', loss: '25' },
     { why: 'a relative error', events: '7', unit: 'week', question: 'relative', relative: '12.5', analysis: 'jeffreys' },
     { why: 'a person-time', events: '2', denominator: '100000', unit: 'year', question: 'person-time',
       personTime: '2000000', level: '90' },
@@ -129,7 +129,7 @@ describe('a link with bad values', () => {
     // Whatever the letters are read as, a zero denominator is one of the window's failures.
     { why: 'letters, a zero denominator, an unknown level', query: '?events=abc&denominator=0&level=42',
       alert: ['Floating point division by zero.', 'Invalid floating point operation.'] },
-    { why: 'values out of range', query: '?events=5000&error=-3&de=42&followup=x&loss=2' },
+    { why: 'values out of range', query: '?events=5000&error=-3&de=42&followup=x&loss=200' },
     { why: 'an unknown question and analysis', query: '?question=bogus&analysis=none&target=7&unit=' },
     { why: 'a person-time of letters', query: '?question=person-time&pt=lots' },
     { why: 'broken escapes', query: '?events=%E0%A4%A&denominator=%' },

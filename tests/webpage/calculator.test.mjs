@@ -33,7 +33,8 @@ const worked = [
   { why: 'a comma stops the denominator', events: '1', denominator: '10,000', error: '1', steps: 0, n: '38' },
   { why: 'a negative denominator', events: '1', denominator: '-1000', error: '1', steps: 0, n: '-3842' },
   { why: 'a hexadecimal denominator', events: '1', denominator: '$3E8', error: '1', steps: 0, n: '3842' },
-  { why: 'no events, no failure', events: '0', denominator: '10000', error: '1', steps: 0, n: '0' },
+  // The window clamps the 0 to 1 when the focus leaves.
+  { why: 'no events, no failure', events: '0', denominator: '10000', error: '1', steps: 0, n: '0', left: '38416' },
   { why: 'a typed denominator of 5', events: '1', denominator: '5', error: '1', steps: 0, n: '19' },
 ];
 
@@ -43,7 +44,7 @@ const failures = [
   { why: 'unreadable denominator', events: '1', denominator: 'abc', error: '1',
     alert: 'Floating point division by zero.' },
   { why: 'zero over zero', events: '0', denominator: '', error: '1', alert: 'Invalid floating point operation.' },
-  { why: 'error 0 while typing', events: '1', denominator: '10000', error: '0',
+  { why: 'error 0 while typing', events: '1', denominator: '10000', error: '0', last: 'error',
     alert: 'Floating point division by zero.' },
 ];
 
@@ -53,10 +54,12 @@ async function fresh(width = 1280) {
   return page;
 }
 
+// A 0 in events or error lasts only while its field has the focus (the
+// window clamps when the focus leaves), so that field is typed last.
 async function fill(page, c) {
-  await typeInto(page, '#events', c.events);
-  await typeInto(page, '#denominator', c.denominator);
-  await typeInto(page, '#error', c.error);
+  const last = c.last ?? 'events';
+  for (const f of ['denominator', 'error', 'events'].filter((f) => f !== last)) await typeInto(page, `#${f}`, c[f]);
+  await typeInto(page, `#${last}`, c[last]);
 }
 
 describe('N as the window computes it', () => {
@@ -71,7 +74,7 @@ describe('N as the window computes it', () => {
       assert.equal(await visible(page, '#calc-alert'), false, 'no alert beside an N');
       // Leaving the field changes nothing for values within range.
       await commit(page);
-      assert.equal(await settledText(page, '#n', c.n), c.n);
+      assert.equal(await settledText(page, '#n', c.left ?? c.n), c.left ?? c.n);
       assert.deepEqual(page.problems, []);
       await page.close();
     });

@@ -181,9 +181,21 @@ export async function cliReport(browser, args) {
 }
 
 // A plan as the page's fields hold it: steps are presses of "Increase design
-// effect" from 1.0; the report's fields by their select values.
+// effect" from 1.0; the report's fields by their select values; the loss in
+// percent, as the page asks for it. typedLast: [selector, text] typed after
+// everything else and left focused, for a value the field keeps only while
+// it has the focus (the window clamps when the focus leaves).
 const defaults = { events: '1', denominator: '10000', unit: 'day', error: '1', steps: 0, question: 'error',
                    level: '95', analysis: 'exact', target: '80' };
+
+// '10' -> '0.1', '12.5' -> '0.125', '100' -> '1': moved by text, not by doubles.
+export function percentAsFraction(percent) {
+  const [whole, fraction = ''] = percent.split('.');
+  const digits = whole.padStart(3, '0') + fraction;
+  const point = digits.length - fraction.length - 2;
+  const after = digits.slice(point).replace(/0+$/, '');
+  return digits.slice(0, point).replace(/^0+(?=\d)/, '') + (after ? `.${after}` : '');
+}
 
 // The command line the page's inputs stand for.
 export function optionsOf(plan) {
@@ -195,7 +207,8 @@ export function optionsOf(plan) {
   args.push('--design-effect', (1 + p.steps / 2).toFixed(1), '--level', p.level, '--analysis', p.analysis);
   if (p.question !== 'person-time') args.push('--target', p.target);
   if (p.followUp !== undefined) args.push('--follow-up', p.followUp);
-  if (p.loss !== undefined) args.push('--loss', p.loss);
+  if (p.loss !== undefined) args.push('--loss', percentAsFraction(p.loss));
+  if (p.typedLast) args.splice(args.indexOf(`--${p.typedLast[0].slice(1)}`) + 1, 1, p.typedLast[1]);
   return args;
 }
 
@@ -217,5 +230,6 @@ export async function enter(page, plan) {
   if (p.question !== 'person-time' && p.target !== defaults.target) await choose(page, '#target', p.target);
   if (p.followUp !== undefined) await typeInto(page, '#follow-up', p.followUp);
   if (p.loss !== undefined) await typeInto(page, '#loss', p.loss);
-  await page.keyboard.press('Tab');
+  if (p.typedLast) await typeInto(page, ...p.typedLast);
+  else await page.keyboard.press('Tab');
 }

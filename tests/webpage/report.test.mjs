@@ -23,14 +23,14 @@ const plans = [
   { why: 'a person-time at 99%, Jeffreys, in years', events: '2', denominator: '1000', unit: 'year',
     question: 'person-time', personTime: '2000000', level: '99', analysis: 'jeffreys' },
   { why: 'follow-up and loss, committed to N', events: '2', denominator: '1000', unit: 'year', followUp: '5',
-    loss: '0.1', target: 'n' },
+    loss: '10', target: 'n' },
   { why: 'a design effect of 2.0, the score interval, weeks', events: '7', denominator: '100', unit: 'week',
     error: '3', steps: 2, analysis: 'score' },
   { why: 'Byar at 99%, a relative error of 12.5%, follow-up 2.5', events: '3', denominator: '100000',
     question: 'relative', relative: '12.5', level: '99', analysis: 'byar', followUp: '2.5' },
   { why: 'the normal interval, whose notes speak', analysis: 'normal' },
   { why: 'a person-time with follow-up and loss, score', events: '1', denominator: '10000', question: 'person-time',
-    personTime: '500000', followUp: '3', loss: '0.2', analysis: 'score' },
+    personTime: '500000', followUp: '3', loss: '20', analysis: 'score' },
 ];
 
 describe('the report says what vornaquist-cli --format html says', () => {
@@ -64,18 +64,25 @@ describe('the report says what vornaquist-cli --format html says', () => {
 
 const refusals = [
   { why: 'a denominator written with a thousands separator', denominator: '10,000', field: '#denominator' },
-  { why: 'no events', events: '0', field: '#events' },
+  { why: 'no events, while the field has the focus', typedLast: ['#events', '0'], field: '#events' },
   { why: 'a relative error below 0.1%', question: 'relative', relative: '0.05', field: '#relative-error' },
-  { why: 'a loss of all the follow-up', followUp: '5', loss: '1', field: '#loss' },
+  // The page turns the percentage into the CLI's fraction; how it writes
+  // that number is its own affair, so the message is compared after it.
+  { why: 'a loss of all the follow-up', followUp: '5', loss: '100', field: '#loss', afterValue: true },
   { why: 'a person-time past its range', question: 'person-time', personTime: '99999999999999999999',
     field: '#person-time' },
 ];
+
+function refusalFor(plan) {
+  const { option, message } = refusalOf(optionsOf(plan));
+  return { option, message: plan.afterValue ? message.slice(message.indexOf(' ') + 1) : message };
+}
 
 describe('a plan vornaquist-cli refuses shows its message', () => {
   for (const plan of refusals) {
     test(plan.why, async () => {
       const args = optionsOf(plan);
-      const { option, message } = refusalOf(args);
+      const { option, message } = refusalFor(plan);
       assert.equal(`#${option}`, plan.field, 'the CLI names the field the case is about');
       const page = await openPage(browser);
       await goto(page, server.origin + '/');
@@ -99,7 +106,7 @@ describe('a plan vornaquist-cli refuses shows its message', () => {
       await enter(page, plan);
       await settledBy(page, () => document.querySelector('#report-alert')?.checkVisibility());
       // The alert itself, or the text it places beside the field.
-      const { message } = refusalOf(optionsOf(plan));
+      const { message } = refusalFor(plan);
       const gap = await page.evaluate((f, m) => {
         const i = document.querySelector(f).getBoundingClientRect();
         const gapTo = (e) => {
