@@ -54,6 +54,9 @@ async function firstN(url) {
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => performance.getEntriesByName('vornaquist-first-n').length > 0,
                                { timeout: 30000, polling: 'raf' });
+    // The first N may be marked before the first paint is reported.
+    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0,
+                               { timeout: 10000, polling: 'raf' }).catch(() => {});
     return { firstN: await page.evaluate(() => performance.getEntriesByName('vornaquist-first-n')[0].startTime),
              paint: await paintOf(page) };
   });
@@ -170,7 +173,11 @@ const median = (xs) => {
 const ms = (x) => (Number.isFinite(x) ? x.toFixed(1) : (Number.isNaN(x) ? 'n/a' : 'never')).padStart(9);
 console.log(`${version}, ${runs} runs each, headless, 1280x800; milliseconds`);
 console.log(`${'figure'.padEnd(58)}${'median'.padStart(9)}${'worst'.padStart(9)}`);
-for (const [name, xs] of Object.entries(figures))
-  console.log(`${name.padEnd(58)}${ms(median(xs))}${ms(Math.max(...xs))}`);
+for (const [name, all] of Object.entries(figures)) {
+  const xs = all.filter((x) => !Number.isNaN(x));
+  const missing = all.length - xs.length;
+  console.log(`${name.padEnd(58)}${ms(xs.length ? median(xs) : NaN)}${ms(xs.length ? Math.max(...xs) : NaN)}`
+              + (missing ? `  (${missing} of ${all.length} runs reported none)` : ''));
+}
 const ratio = median(figures['site over HTTP: first N']) / median(figures['blank page over HTTP: load event']);
 console.log(`site's first N against the blank page's load event (medians): ${ratio.toFixed(2)}x`);
