@@ -2,7 +2,9 @@
 // page usable at 320 px without scrolling sideways.
 import assert from 'node:assert/strict';
 import { after, test } from 'node:test';
-import { axePath, enter, goto, launch, openPage, requireBuilt, settledBy, siteServer } from './harness.mjs';
+import {
+  axePath, enter, goto, launch, openPage, requireBuilt, settledBy, siteServer, waitReport,
+} from './harness.mjs';
 
 requireBuilt();
 const server = await siteServer();
@@ -30,6 +32,7 @@ for (const scheme of ['light', 'dark']) {
       await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
       await goto(page, server.origin + '/');
       assert.equal(await page.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches), scheme === 'dark');
+      await waitReport(page);
       // The plot's table is part of the page too.
       await page.$$eval('details', (all) => all.forEach((d) => { d.open = true; }));
       assert.deepEqual(await violations(page), []);
@@ -45,6 +48,7 @@ for (const scheme of ['light', 'dark']) {
     const page = await openPage(browser, { width: 1280, height: 800, bypassCsp: true });
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
     await goto(page, server.origin + '/');
+    await waitReport(page);
     await enter(page, { denominator: '', question: 'relative', relative: '0.05' });
     assert.ok(await settledBy(page, () => document.querySelector('#calc-alert').checkVisibility()
       && document.querySelector('#report-alert').checkVisibility()), 'both alerts shown');

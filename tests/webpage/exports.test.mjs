@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   cli, cliReport, enter, goto, launch, openPage, optionsOf, requireBuilt, settledBy, siteServer, text, visible,
+  waitReport,
 } from './harness.mjs';
 
 requireBuilt({ cli: true });
@@ -61,6 +62,7 @@ describe('exports', () => {
     expected = await cliReport(browser, optionsOf(plan));
     page = await openPage(browser);
     await goto(page, server.origin + '/');
+    await waitReport(page);
     await enter(page, plan);
     await settledBy(page, (x) => document.querySelector('#inputs-line')?.textContent.trim() === x, 8000,
                     expected.inputs);

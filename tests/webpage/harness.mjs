@@ -66,6 +66,13 @@ export async function waitReady(page) {
   await page.waitForFunction(() => document.documentElement.dataset.ready === '1');
 }
 
+// The report comes after the first N (the planner's module loads behind it).
+export async function waitReport(page) {
+  await page.waitForFunction(() => document.querySelector('#inputs-line')?.textContent.trim() !== ''
+    && document.querySelector('#methods-table')?.querySelector('tbody tr, tr + tr')
+    && document.querySelector('#plot svg'));
+}
+
 export async function goto(page, url) {
   await page.goto(url, { waitUntil: 'load' });
   await waitReady(page);

@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { after, test } from 'node:test';
 import {
   cli, cliReport, goto, launch, openPage, optionsOf, reportOf, requireBuilt, settledBy, settledText, siteServer, text,
+  waitReport,
 } from './harness.mjs';
 
 requireBuilt({ cli: true });
@@ -44,6 +45,7 @@ async function focusOrder(page, limit = 150) {
 test('Tab goes through every control and every export, in reading order', async () => {
   const page = await openPage(browser);
   await goto(page, server.origin + '/');
+  await waitReport(page);
   const order = await focusOrder(page);
   const missing = [...calculatorOrder, ...reportControls, ...exportButtons].filter((id) => !order.includes(id));
   assert.deepEqual(missing, [], `focus order: ${order.join(' ')}`);

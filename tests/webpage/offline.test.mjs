@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, describe, test } from 'node:test';
 import {
   cliReport, goto, launch, openPage, optionsOf, reportOf, requireBuilt, settledText, singleFileUrl, siteServer,
-  typeInto,
+  typeInto, waitReport,
 } from './harness.mjs';
 
 requireBuilt({ single: true, cli: true });
@@ -21,6 +21,7 @@ async function requestsOf(url) {
   const urls = [];
   page.on('request', (r) => urls.push(r.url()));
   await goto(page, url);
+  await waitReport(page);
   await typeInto(page, '#events', '2');
   await settledText(page, '#n', '76832');
   await page.select('#question', 'relative');
@@ -61,6 +62,7 @@ test('the single file from file:// shows N and the methods table', async () => {
   const page = await openPage(browser);
   await goto(page, singleFileUrl);
   assert.equal(await settledText(page, '#n', '38416'), '38416');
+  await waitReport(page);
   const expected = await cliReport(browser, optionsOf({}));
   const shown = await reportOf(page, 'page');
   assert.equal(shown.inputs, expected.inputs);

@@ -2,7 +2,7 @@
 //   node tests/webpage/screenshots.mjs [folder]    (default build/web/shots/)
 import { mkdir } from 'node:fs/promises';
 import { join, resolve } from 'node:path';
-import { goto, launch, repoRoot, requireBuilt } from './harness.mjs';
+import { goto, launch, repoRoot, requireBuilt, waitReport } from './harness.mjs';
 import { startServer } from './server.mjs';
 
 requireBuilt();
@@ -18,6 +18,7 @@ try {
     await page.setViewport({ width, height });
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
     await goto(page, server.origin + '/');
+    await waitReport(page);
     const file = join(folder, `${name}.png`);
     await page.screenshot({ path: file });
     console.log(file);
