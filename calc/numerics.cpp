@@ -65,13 +65,26 @@ std::optional<ExactDecimal> readDecimal(std::string_view text)
     return d;
 }
 
+namespace {
+
+// (high·2^64 + low)·2^exponent, exactly.
+Precise significand113(std::uint64_t high, std::uint64_t low, int exponent)
+{
+    return ldexp(ldexp(Precise(high), 64) + Precise(low), exponent);
+}
+
+} // namespace
+
 const Precise &preciseZ(int level)
 {
-    // The probabilities as exact fractions: the double nearest 0.95 is below
-    // it, and its quantile two ulps below the true z.
-    static const Precise z90 = boost::math::quantile(boost::math::normal_distribution<Precise>(), Precise(95) / 100);
+    // The normal quantiles at the exact fractions 95/100 and 995/1000 (the
+    // double nearest 0.95 is below it, and its quantile two ulps below the
+    // true z) as Boost.Math gives them in Precise, written out: its inverse
+    // error function at 113 bits is a tenth of the WebAssembly module, for
+    // two numbers. tests/calc checks them against Boost's.
+    static const Precise z90 = significand113(0x1a515209676abu, 0xd5ae9f6ffb7634aeu, -112);
     static const Precise z95 = Precise(196) / 100;
-    static const Precise z99 = boost::math::quantile(boost::math::normal_distribution<Precise>(), Precise(995) / 1000);
+    static const Precise z99 = significand113(0x149b4c64d6916u, 0x0d938f5d0eb3736au, -111);
     return level == 90 ? z90 : level == 99 ? z99 : z95;
 }
 
