@@ -3,6 +3,8 @@
 // whether the CPU has an 80-bit type. Internal to the calc library.
 #pragma once
 
+#include "calc/mathmessages.h"
+
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include <cstdint>
@@ -11,9 +13,7 @@
 
 namespace calc::detail {
 
-using Extended = boost::multiprecision::number<
-    boost::multiprecision::cpp_bin_float<64, boost::multiprecision::digit_base_2, void, std::int16_t, -16382, 16383>,
-    boost::multiprecision::et_off>;
+using Extended = vornaquist_precise::Extended;
 
 // The extended value nearest to 1.96: 0xFAE147AE147AE148 * 2^-63
 // (1.96 * 2^63 = ...583.68, so the last bit rounds up).

@@ -1,7 +1,5 @@
 #include "calc/numerics.h"
 
-#include <boost/version.hpp>
-
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -67,13 +65,26 @@ std::optional<ExactDecimal> readDecimal(std::string_view text)
     return d;
 }
 
+namespace {
+
+// (high·2^64 + low)·2^exponent, exactly.
+Precise significand113(std::uint64_t high, std::uint64_t low, int exponent)
+{
+    return ldexp(ldexp(Precise(high), 64) + Precise(low), exponent);
+}
+
+} // namespace
+
 const Precise &preciseZ(int level)
 {
-    // The probabilities as exact fractions: the double nearest 0.95 is below
-    // it, and its quantile two ulps below the true z.
-    static const Precise z90 = boost::math::quantile(boost::math::normal_distribution<Precise>(), Precise(95) / 100);
+    // The normal quantiles at the exact fractions 95/100 and 995/1000 (the
+    // double nearest 0.95 is below it, and its quantile two ulps below the
+    // true z) as Boost.Math gives them in Precise, written out: its inverse
+    // error function at 113 bits is a tenth of the WebAssembly module, for
+    // two numbers. tests/calc checks them against Boost's.
+    static const Precise z90 = significand113(0x1a515209676abu, 0xd5ae9f6ffb7634aeu, -112);
     static const Precise z95 = Precise(196) / 100;
-    static const Precise z99 = boost::math::quantile(boost::math::normal_distribution<Precise>(), Precise(995) / 1000);
+    static const Precise z99 = significand113(0x149b4c64d6916u, 0x0d938f5d0eb3736au, -111);
     return level == 90 ? z90 : level == 99 ? z99 : z95;
 }
 
@@ -92,70 +103,6 @@ void checkLevel(int level)
 {
     if (level != 90 && level != 95 && level != 99)
         throw std::invalid_argument("level: " + std::to_string(level) + " is not 90, 95 or 99");
-}
-
-namespace {
-
-#if BOOST_VERSION < 107600
-template <int Bits>
-using TemmeTag = boost::integral_constant<int, Bits>;
-#else
-template <int Bits>
-using TemmeTag = std::integral_constant<int, Bits>;
-#endif
-
-// Past x = 1000 with a < x Boost sums an asymptotic series that near x ≈ a
-// needs some √x terms: slow at the largest counts (milliseconds in Precise)
-// and, in double, a few hundred ulps off. Temme's uniform expansion, Boost's
-// own, is fast and accurate there; it holds where Boost itself uses it,
-// σ²·a < 20 with σ = (x − a)/a, which covers every quantile taken here.
-template <class T>
-bool inTemmeZone(const T &a, const T &x)
-{
-    const T sigma = (x - a) / a;
-    return x > 1000 && a > 200 && x > a && sigma * sigma * a < 20;
-}
-
-} // namespace
-
-// Q(a, x), the upper regularised incomplete gamma function.
-double upperGamma(double a, double x)
-{
-    if (a == 0)
-        return 0.0;
-    if (inTemmeZone(a, x))
-        return boost::math::detail::igamma_temme_large(a, x, Policy(), static_cast<const TemmeTag<53> *>(nullptr));
-    return boost::math::gamma_q(a, x, Policy());
-}
-
-double lowerGamma(double a, double x)
-{
-    if (a == 0)
-        return 1.0;
-    if (inTemmeZone(a, x))
-        return 1 - upperGamma(a, x);
-    return boost::math::gamma_p(a, x, Policy());
-}
-
-// The gamma quantile at a lower-tail probability p, or at an upper-tail one
-// when `upper`. Boost's inversion evaluates the slow series above; for large
-// shapes Newton's method on the functions above, from the Wilson–Hilferty
-// approximation (good to about 1e-5 there), reaches full precision in three
-// steps.
-double gammaQuantile(double a, double p, bool upper)
-{
-    if (a <= 200)
-        return upper ? boost::math::gamma_q_inv(a, p, Policy()) : boost::math::gamma_p_inv(a, p, Policy());
-    const double z = boost::math::quantile(boost::math::normal_distribution<double, Policy>(), upper ? 1 - p : p);
-    const double c = 1 / (9 * a);
-    const double start = a * std::pow(1 - c + z * std::sqrt(c), 3);
-    const auto f = [&](double x) {
-        const double density = boost::math::gamma_p_derivative(a, x, Policy());
-        return upper ? std::make_pair(upperGamma(a, x) - p, -density) : std::make_pair(lowerGamma(a, x) - p, density);
-    };
-    std::uintmax_t iterations = 50;
-    return boost::math::tools::newton_raphson_iterate(f, start, start * 0.99, start * 1.01,
-                                                      std::numeric_limits<double>::digits - 2, iterations);
 }
 
 // Q(a, x) in Precise; Temme's expansion for up to 113 bits.
@@ -180,14 +127,6 @@ Precise gammaQuantile(const Precise &a, const Precise &tail, bool upper)
     const Precise x = start;
     const Precise miss = upper ? Precise(tail - upperGamma(a, x)) : Precise(boost::math::gamma_p(a, x) - tail);
     return x - miss / boost::math::gamma_p_derivative(a, x);
-}
-
-// P(K <= k) for K ~ Poisson(mu); 0 for k < 0.
-double poissonCdf(std::int64_t k, double mu)
-{
-    if (k < 0)
-        return 0.0;
-    return upperGamma(static_cast<double>(k) + 1.0, mu);
 }
 
 } // namespace calc::detail

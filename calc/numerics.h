@@ -3,6 +3,7 @@
 // level's constants, and the outward search every figure uses.
 #pragma once
 
+#include "calc/mathmessages.h"
 #include "calc/planning.h"
 
 #include <boost/math/distributions/normal.hpp>
@@ -10,17 +11,13 @@
 #include <boost/math/tools/roots.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
+#include <boost/version.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string_view>
-
-namespace vornaquist_precise {
-namespace mp = boost::multiprecision;
-using Precise = mp::number<mp::cpp_bin_float<113, mp::digit_base_2>, mp::et_off>;
-} // namespace vornaquist_precise
 
 // Boost.Math fills its caches for each type it is used with in static
 // initialisers, so that the first call from any thread finds them ready. For
@@ -146,6 +143,26 @@ Precise gammaQuantile(const Precise &a, const Precise &tail, bool upper);
 
 // P(K <= k) for K ~ Poisson(mu); 0 for k < 0.
 double poissonCdf(std::int64_t k, double mu);
+
+#if BOOST_VERSION < 107600
+template <int Bits>
+using TemmeTag = boost::integral_constant<int, Bits>;
+#else
+template <int Bits>
+using TemmeTag = std::integral_constant<int, Bits>;
+#endif
+
+// Past x = 1000 with a < x Boost sums an asymptotic series that near x ≈ a
+// needs some √x terms: slow at the largest counts (milliseconds in Precise)
+// and, in double, a few hundred ulps off. Temme's uniform expansion, Boost's
+// own, is fast and accurate there; it holds where Boost itself uses it,
+// σ²·a < 20 with σ = (x − a)/a, which covers every quantile taken here.
+template <class T>
+inline bool inTemmeZone(const T &a, const T &x)
+{
+    const T sigma = (x - a) / a;
+    return x > 1000 && a > 200 && x > a && sigma * sigma * a < 20;
+}
 
 // The last k >= lowest at which a predicate that is true up to some k and
 // false beyond holds, searched outward from a guess; lowest - 1 when none.

@@ -1,6 +1,13 @@
 #!/usr/bin/env node
 // vornaquist: the same output and exit status as vornaquist-cli.
-import { run } from '../index.js';
+import { setFlagsFromString } from 'node:v8';
+
+// One command is one short run: V8's baseline compiler alone. Optimising the
+// module in the background costs more than even a long list of plans gains
+// from it (bench/web). Set before the module is compiled, and only here, not
+// for a program that imports the package.
+setFlagsFromString('--liftoff-only');
+const { run } = await import('../index.js');
 
 // A closed pipe is a failed write, reported below, not an uncaught error.
 process.stdout.on('error', () => {});
