@@ -132,3 +132,23 @@ test('the small calculator module gives the same answers as the planner module',
     for (const up of [true, false]) assert.equal(small.step(text, up), core.stepDesignEffect(text, up), text);
   assert.throws(() => small.calculate(1, 1, 'x'.repeat(5000), 'day', '1.0'), RangeError);
 });
+
+test("the page's loss is a percentage: the CLI's fraction, refused in percent", () => {
+  const base = ['--events', '2', '--denominator', '1000', '--error', '1', '--follow-up', '5'];
+  for (const [percent, fraction] of [['10', '0.10'], ['12.5', '0.125'], ['0', '0.00'], [' 99.9 ', '0.999'],
+                                     ['.5', '0.005']]) {
+    const native = spawnSync(nativeCli, [...base, '--loss', fraction, '--format', 'html'], { encoding: 'utf8' });
+    assert.equal(native.status, 0, fraction);
+    const date = /<p class="meta">(\d{4}-\d{2}-\d{2}) /.exec(native.stdout)[1];
+    assert.equal(withWords([...base, '--loss-percent', percent], (list) => core.documentHtml(list, date)),
+                 native.stdout, percent);
+  }
+  for (const [percent, what] of [['100', 'is out of range'], ['150', 'is out of range'], ['x', 'is not a percentage'],
+                                 ['1e1', 'is not a percentage'], ['-5', 'is not a percentage'], ['', 'is not a percentage']]) {
+    const { refusal } = JSON.parse(withWords([...base, '--loss-percent', percent], (list) => core.report(list, '')));
+    assert.deepEqual(refusal, {
+      option: 'loss',
+      message: `${percent} ${what}; give a percentage from 0 to below 100 such as 10: the share of the follow-up lost`,
+    });
+  }
+});

@@ -66,16 +66,17 @@ const refusals = [
   { why: 'a denominator written with a thousands separator', denominator: '10,000', field: '#denominator' },
   { why: 'no events, while the field has the focus', typedLast: ['#events', '0'], field: '#events' },
   { why: 'a relative error below 0.1%', question: 'relative', relative: '0.05', field: '#relative-error' },
-  // The page turns the percentage into the CLI's fraction; how it writes
-  // that number is its own affair, so the message is compared after it.
-  { why: 'a loss of all the follow-up', followUp: '5', loss: '100', field: '#loss', afterValue: true },
+  // The box takes a percentage, so the refusal speaks in percent, not in
+  // the CLI's fraction.
+  { why: 'a loss of all the follow-up', followUp: '5', loss: '100', field: '#loss',
+    message: '100 is out of range; give a percentage from 0 to below 100 such as 10' },
   { why: 'a person-time past its range', question: 'person-time', personTime: '99999999999999999999',
     field: '#person-time' },
 ];
 
 function refusalFor(plan) {
   const { option, message } = refusalOf(optionsOf(plan));
-  return { option, message: plan.afterValue ? message.slice(message.indexOf(' ') + 1) : message };
+  return { option, message: plan.message ?? message };
 }
 
 describe('a plan vornaquist-cli refuses shows its message', () => {

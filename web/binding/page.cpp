@@ -15,6 +15,7 @@
 
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -101,8 +102,54 @@ struct Planned {
     std::string refusal;
 };
 
-Planned planned(const std::vector<std::string> &words, const std::string &date)
+// The page's loss box takes a percentage, the planner a fraction: the
+// decimal point moves two places in the text, so nothing is rounded.
+//   "10" -> "0.10"   "12.5" -> "0.125"   "150" -> "1.50"   ".5" -> "0.005"
+//   "x" -> nullopt   "1e1" -> nullopt
+std::optional<std::string> fractionOfPercent(std::string_view percent)
 {
+    // Blanks around the number, as a box shows them, are no part of it.
+    while (!percent.empty() && percent.front() == ' ')
+        percent.remove_prefix(1);
+    while (!percent.empty() && percent.back() == ' ')
+        percent.remove_suffix(1);
+    const std::size_t point = percent.find('.');
+    std::string whole(percent.substr(0, point));
+    const std::string_view decimals = point == std::string_view::npos ? "" : percent.substr(point + 1);
+    const auto digits = [](std::string_view t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(whole) || !digits(decimals) || (whole.empty() && decimals.empty()))
+        return std::nullopt;
+    whole.insert(0, whole.size() < 3 ? 3 - whole.size() : 0, '0');
+    std::string head = whole.substr(0, whole.size() - 2);
+    head.erase(0, std::min(head.find_first_not_of('0'), head.size() - 1));
+    return head + '.' + whole.substr(whole.size() - 2) + std::string(decimals);
+}
+
+std::string lossRefusal(std::string_view percent, std::string_view what)
+{
+    std::string line = "--loss: ";
+    line += percent;
+    line += what;
+    line += "; give a percentage from 0 to below 100 such as 10: the share of the follow-up lost";
+    return refusal(line);
+}
+
+Planned planned(std::vector<std::string> words, const std::string &date)
+{
+    // "--loss-percent P", the page's own word, becomes the planner's --loss;
+    // a percentage it refuses is refused in percent.
+    std::optional<std::string> lossPercent;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == "--loss-percent") {
+            lossPercent = words[i + 1];
+            const std::optional<std::string> fraction = fractionOfPercent(*lossPercent);
+            if (!fraction)
+                return {std::nullopt, lossRefusal(*lossPercent, " is not a percentage")};
+            words[i] = "--loss";
+            words[i + 1] = *fraction;
+        }
     try {
         const cli::Request request = cli::readArguments(words);
         if (request.personTimes.empty()) {
@@ -116,6 +163,8 @@ Planned planned(const std::vector<std::string> &words, const std::string &date)
             return {std::nullopt, refusal("give one value for each input")};
         return {text::planDocument(plans.front(), request.unit, date), {}};
     } catch (const cli::ArgumentError &e) {
+        if (lossPercent && std::string_view(e.what()).starts_with("--loss: "))
+            return {std::nullopt, lossRefusal(*lossPercent, " is out of range")};
         return {std::nullopt, refusal(e.what())};
     } catch (const std::invalid_argument &e) {
         // The core names the inputs only it can judge in combination as the

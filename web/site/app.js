@@ -175,19 +175,9 @@ export function reportWords() {
   const followUp = $('follow-up').value;
   const loss = $('loss').value;
   if (followUp !== '') words.push('--follow-up', followUp);
-  if (loss !== '') words.push('--loss', percentToFraction(loss));
+  // The module reads the percentage and refuses it in percent.
+  if (loss !== '') words.push('--loss-percent', loss);
   return words;
-}
-
-// The box takes a percentage, the planner a fraction: the decimal point
-// moves two places in the text, so nothing is rounded. Text that is no
-// plain decimal goes as typed, for the planner to name.
-export function percentToFraction(text) {
-  const match = /^\s*(\d*)(?:\.(\d*))?\s*$/.exec(text);
-  if (!match || (match[1] === '' && (match[2] ?? '') === '')) return text;
-  const whole = match[1].padStart(3, '0');
-  const head = whole.slice(0, -2).replace(/^0+(?=\d)/, '');
-  return `${head}.${whole.slice(-2)}${match[2] ?? ''}`;
 }
 
 const refusalTargets = {
