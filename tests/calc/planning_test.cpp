@@ -3,6 +3,10 @@
 // and ceilings taken at 50 digits (or exactly, in integers, where the person-
 // time is rational). The long double references skip themselves where long
 // double is no wider than double.
+// The core's own Boost error messages first, as in the core: a second,
+// implicit copy of them here would clash with the core's on Windows.
+#include "calc/mathmessages.h"
+
 #include "calc/planning.h"
 #include "calc/samplesize.h"
 
