@@ -518,6 +518,7 @@ async function main() {
         core = await loadCore();
       } catch (error) {
         $('report-body').hidden = true;
+        $('report').hidden = false;
         showAlert($('report-alert'), `The planning report could not start: ${error && error.message ? error.message : error}`);
         return;
       }
@@ -528,6 +529,7 @@ async function main() {
         n: () => (lastCalc ? lastCalc.n : ''),
       });
       updateReport();
+      $('report').hidden = false;
     }, 0));
 }
 
