@@ -186,8 +186,7 @@ Plot scenarioPlot(const calc::PlanInputs &inputs, const std::vector<Scenario> &r
     return plot;
 }
 
-Document planDocument(const calc::Plan &plan, std::string_view unit, Target target, std::string_view date,
-                      const ScenarioLists &lists)
+Document planSummary(const calc::Plan &plan, std::string_view unit, Target target, std::string_view date)
 {
     Document doc;
     doc.date = date;
@@ -198,25 +197,12 @@ Document planDocument(const calc::Plan &plan, std::string_view unit, Target targ
     doc.notes = plan.notes;
     if (const std::string note = calculatorNNote(plan, unit); !note.empty())
         doc.notes.push_back(note);
-    const std::vector<int> errors = lists.errors.empty()
-                                        ? errorsAround(int(std::max(1.0, std::round(calc::errorValue(plan.inputs)))))
-                                        : lists.errors;
-    const std::vector<std::string> designEffects =
-        lists.designEffects.empty() ? designEffectsAround(plan.inputs.designEffect) : lists.designEffects;
-    const std::vector<Scenario> rows = scenarios(plan.inputs, errors, designEffects);
-    doc.scenarios.push_back(scenarioTable(plan.inputs, rows, unit));
-    doc.scenarios.push_back(rateTable(plan.inputs, lists.rateFactors.empty() ? kRateFactors : lists.rateFactors, unit));
-    doc.plot = scenarioPlot(plan.inputs, rows, unit);
-    if (const calc::MethodPlan *used = calc::methodPlan(plan, plan.inputs.analysis))
-        doc.plot.marker = std::pair<double, double>(calc::errorValue(plan.inputs), double(used->n));
-    doc.plot.markerLabel = "these inputs";
     doc.paragraph = methodsParagraph(plan, unit, target);
     doc.definitions = definitionsFor(plan, unit);
     return doc;
 }
 
-Document planDocument(const calc::PersonTimePlan &plan, std::string_view unit, std::string_view date,
-                      const ScenarioLists &lists)
+Document planSummary(const calc::PersonTimePlan &plan, std::string_view unit, std::string_view date)
 {
     Document doc;
     doc.date = date;
@@ -224,13 +210,51 @@ Document planDocument(const calc::PersonTimePlan &plan, std::string_view unit, s
     doc.inputs = inputsLineWithLevel(plan, unit);
     doc.methods = methodsTable(plan, unit);
     doc.notes = plan.notes;
+    doc.paragraph = methodsParagraph(plan, unit);
+    doc.definitions = definitionsFor(plan, unit);
+    return doc;
+}
+
+void addScenarios(Document &doc, const calc::Plan &plan, std::string_view unit, const ScenarioLists &lists)
+{
+    const std::vector<int> errors = lists.errors.empty()
+                                        ? errorsAround(int(std::max(1.0, std::round(calc::errorValue(plan.inputs)))))
+                                        : lists.errors;
+    const std::vector<std::string> designEffects =
+        lists.designEffects.empty() ? designEffectsAround(plan.inputs.designEffect) : lists.designEffects;
+    const std::vector<Scenario> rows = scenarios(plan.inputs, errors, designEffects);
+    doc.scenarios.clear();
+    doc.scenarios.push_back(scenarioTable(plan.inputs, rows, unit));
+    doc.scenarios.push_back(rateTable(plan.inputs, lists.rateFactors.empty() ? kRateFactors : lists.rateFactors, unit));
+    doc.plot = scenarioPlot(plan.inputs, rows, unit);
+    if (const calc::MethodPlan *used = calc::methodPlan(plan, plan.inputs.analysis))
+        doc.plot.marker = std::pair<double, double>(calc::errorValue(plan.inputs), double(used->n));
+    doc.plot.markerLabel = "these inputs";
+}
+
+void addScenarios(Document &doc, const calc::PersonTimePlan &plan, std::string_view unit, const ScenarioLists &lists)
+{
     const std::vector<Scenario> rows =
         scenarios(plan.inputs, lists.personTimes.empty() ? personTimesAround(plan.personTime) : lists.personTimes,
                   lists.designEffects.empty() ? designEffectsAround(plan.inputs.designEffect) : lists.designEffects);
+    doc.scenarios.clear();
     doc.scenarios.push_back(scenarioTable(plan.inputs, rows, unit));
     doc.plot = scenarioPlot(plan.inputs, rows, unit);
-    doc.paragraph = methodsParagraph(plan, unit);
-    doc.definitions = definitionsFor(plan, unit);
+}
+
+Document planDocument(const calc::Plan &plan, std::string_view unit, Target target, std::string_view date,
+                      const ScenarioLists &lists)
+{
+    Document doc = planSummary(plan, unit, target, date);
+    addScenarios(doc, plan, unit, lists);
+    return doc;
+}
+
+Document planDocument(const calc::PersonTimePlan &plan, std::string_view unit, std::string_view date,
+                      const ScenarioLists &lists)
+{
+    Document doc = planSummary(plan, unit, date);
+    addScenarios(doc, plan, unit, lists);
     return doc;
 }
 

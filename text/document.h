@@ -64,11 +64,24 @@ struct ScenarioLists {
     std::vector<std::string> rateFactors;
 };
 
-// The document for a plan. Throws what calc throws.
+// The document for a plan: its summary with its scenarios added. Throws
+// what calc throws.
 Document planDocument(const calc::Plan &plan, std::string_view unit, Target target, std::string_view date,
                       const ScenarioLists &lists = {});
 Document planDocument(const calc::PersonTimePlan &plan, std::string_view unit, std::string_view date,
                       const ScenarioLists &lists = {});
+
+// The document without its scenarios, tables and plot: the inputs, the
+// answer, the methods table, the notes, the paragraph and the definitions.
+// Quick enough to follow each keystroke; the scenarios may come after.
+Document planSummary(const calc::Plan &plan, std::string_view unit, Target target, std::string_view date);
+Document planSummary(const calc::PersonTimePlan &plan, std::string_view unit, std::string_view date);
+
+// The scenario table (and for a plan by error the rate table) and the plot,
+// into a summary of the same plan.
+void addScenarios(Document &doc, const calc::Plan &plan, std::string_view unit, const ScenarioLists &lists = {});
+void addScenarios(Document &doc, const calc::PersonTimePlan &plan, std::string_view unit,
+                  const ScenarioLists &lists = {});
 
 // The plot of a plan's scenarios: N against the ± error by each method and
 // the analysis interval's N for an 80% chance (the rows at the plan's own

@@ -89,6 +89,29 @@ test('the report is the CLI document, and its JSON holds the same words', () => 
   }
 });
 
+test("the report's summary and scenarios are its two halves, whatever was asked in between", () => {
+  const part = (words, name) => JSON.parse(withWords(words, (list) => core.reportPart(list, '2026-12-18', name)));
+  const scenarioKeys = ['plot', 'scenarios'];
+  const entries = Object.entries(documents);
+  for (const [index, [name, words]] of entries.entries()) {
+    const whole = JSON.parse(withWords(words, (list) => core.report(list, '2026-12-18')));
+    const summary = part(words, 'summary');
+    // Another plan between the two halves must not leak into the second.
+    const [, other] = entries[(index + 1) % entries.length];
+    part(other, 'summary');
+    const scenarios = part(words, 'scenarios');
+    assert.deepEqual(Object.keys(scenarios).sort(), scenarioKeys, name);
+    assert.ok(scenarioKeys.every((key) => !(key in summary)), name);
+    assert.deepEqual({ ...summary, ...scenarios }, whole, name);
+    assert.deepEqual(part(words, 'all'), whole, name);
+    assert.ok(scenarios.scenarios.length >= 1 && scenarios.plot.svg.startsWith('<svg'), name);
+  }
+  const refused = ['--events', '0', '--denominator', '10000', '--error', '1'];
+  const { refusal } = JSON.parse(withWords(refused, (list) => core.report(list, '')));
+  for (const name of ['summary', 'scenarios']) assert.deepEqual(part(refused, name).refusal, refusal, name);
+  assert.match(part(documents['the defaults'], 'plot').refusal.message, /no part "plot"/);
+});
+
 function escaped(text) {
   return text.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;').replaceAll('"', '&quot;');
 }

@@ -143,7 +143,8 @@ describe('a link with bad values', () => {
         || document.querySelector('#report-alert')?.checkVisibility());
       assert.ok(shown, 'neither an N nor an inline message');
       assert.equal(await visible(page, '#calculator'), true, 'the calculator is there');
-      assert.equal(await visible(page, '#report'), true, 'the report is there');
+      // The report follows once the planner's module is ready.
+      assert.ok(await settledBy(page, () => document.querySelector('#report').checkVisibility()), 'the report is there');
       assert.ok(['90', '95', '99'].includes(await value(page, '#level')));
       if (link.alert) {
         await settledBy(page, () => document.querySelector('#calc-alert')?.textContent.trim());

@@ -96,12 +96,6 @@ std::string refusal(std::string_view line)
     return json.text();
 }
 
-// The one plan a page asks for, as its document; the CLI's refusals.
-struct Planned {
-    std::optional<text::Document> document;
-    std::string refusal;
-};
-
 // The page's loss box takes a percentage, the planner a fraction: the
 // decimal point moves two places in the text, so nothing is rounded.
 //   "10" -> "0.10"   "12.5" -> "0.125"   "150" -> "1.50"   ".5" -> "0.005"
@@ -136,90 +130,175 @@ std::string lossRefusal(std::string_view percent, std::string_view what)
     return refusal(line);
 }
 
-Planned planned(std::vector<std::string> words, const std::string &date)
+// The one plan a page asks for, or the CLI's refusal of it as JSON.
+struct Planned {
+    std::optional<calc::Plan> plan;
+    std::optional<calc::PersonTimePlan> personTimePlan;
+    std::string unit;
+    text::Target target = text::Target::Chance80;
+    std::optional<std::string> lossPercent; // as the page gave it
+    std::string refusal;
+};
+
+// What planning threw, as the CLI would refuse it.
+std::string refusalFor(const std::exception_ptr &thrown, const std::optional<std::string> &lossPercent)
 {
-    // "--loss-percent P", the page's own word, becomes the planner's --loss;
-    // a percentage it refuses is refused in percent.
-    std::optional<std::string> lossPercent;
-    for (std::size_t i = 0; i + 1 < words.size(); ++i)
-        if (words[i] == "--loss-percent") {
-            lossPercent = words[i + 1];
-            const std::optional<std::string> fraction = fractionOfPercent(*lossPercent);
-            if (!fraction)
-                return {std::nullopt, lossRefusal(*lossPercent, " is not a percentage")};
-            words[i] = "--loss";
-            words[i + 1] = *fraction;
-        }
     try {
-        const cli::Request request = cli::readArguments(words);
-        if (request.personTimes.empty()) {
-            const std::vector<calc::Plan> plans = cli::computePlans(request);
-            if (plans.size() != 1)
-                return {std::nullopt, refusal("give one value for each input")};
-            return {text::planDocument(plans.front(), request.unit, request.target, date), {}};
-        }
-        const std::vector<calc::PersonTimePlan> plans = cli::computePersonTimePlans(request);
-        if (plans.size() != 1)
-            return {std::nullopt, refusal("give one value for each input")};
-        return {text::planDocument(plans.front(), request.unit, date), {}};
+        std::rethrow_exception(thrown);
     } catch (const cli::ArgumentError &e) {
         if (lossPercent && std::string_view(e.what()).starts_with("--loss: "))
-            return {std::nullopt, lossRefusal(*lossPercent, " is out of range")};
-        return {std::nullopt, refusal(e.what())};
+            return lossRefusal(*lossPercent, " is out of range");
+        return refusal(e.what());
     } catch (const std::invalid_argument &e) {
         // The core names the inputs only it can judge in combination as the
         // options do, without the dashes.
         const std::string reason = e.what();
         for (const std::string_view name : {"person-time:", "follow-up:", "loss:"})
             if (reason.starts_with(name))
-                return {std::nullopt, refusal("--" + reason)};
-        return {std::nullopt, refusal(reason)};
+                return refusal("--" + reason);
+        return refusal(reason);
     } catch (const std::exception &e) {
-        return {std::nullopt, refusal(std::string("cannot plan: ") + e.what())};
+        return refusal(std::string("cannot plan: ") + e.what());
+    } catch (...) {
+        return refusal("cannot plan: unexpected failure");
     }
 }
 
-std::string report(const std::vector<std::string> &words, const std::string &date)
+Planned planned(std::vector<std::string> words)
+{
+    Planned p;
+    // "--loss-percent P", the page's own word, becomes the planner's --loss;
+    // a percentage it refuses is refused in percent.
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == "--loss-percent") {
+            p.lossPercent = words[i + 1];
+            const std::optional<std::string> fraction = fractionOfPercent(*p.lossPercent);
+            if (!fraction) {
+                p.refusal = lossRefusal(*p.lossPercent, " is not a percentage");
+                return p;
+            }
+            words[i] = "--loss";
+            words[i + 1] = *fraction;
+        }
+    try {
+        const cli::Request request = cli::readArguments(words);
+        p.unit = request.unit;
+        p.target = request.target;
+        if (request.personTimes.empty()) {
+            std::vector<calc::Plan> plans = cli::computePlans(request);
+            if (plans.size() == 1)
+                p.plan = std::move(plans.front());
+        } else {
+            std::vector<calc::PersonTimePlan> plans = cli::computePersonTimePlans(request);
+            if (plans.size() == 1)
+                p.personTimePlan = std::move(plans.front());
+        }
+        if (!p.plan && !p.personTimePlan)
+            p.refusal = refusal("give one value for each input");
+    } catch (...) {
+        p.refusal = refusalFor(std::current_exception(), p.lossPercent);
+    }
+    return p;
+}
+
+// The page asks for a report's summary and then its scenarios with the same
+// words: the plan is kept between the two calls.
+const Planned &lastPlanned(const std::vector<std::string> &words)
+{
+    static std::vector<std::string> lastWords;
+    static std::optional<Planned> last;
+    if (!last || words != lastWords) {
+        last.reset();
+        last = planned(words);
+        lastWords = words;
+    }
+    return *last;
+}
+
+enum class Part { Summary, Scenarios, All };
+
+// The document's parts asked for, or a refusal.
+std::string documentOf(const std::vector<std::string> &words, const std::string &date, Part part,
+                       std::optional<text::Document> &doc)
+{
+    const Planned &p = lastPlanned(words);
+    if (!p.refusal.empty())
+        return p.refusal;
+    try {
+        if (p.plan) {
+            doc = part == Part::Scenarios ? text::Document{} : text::planSummary(*p.plan, p.unit, p.target, date);
+            if (part != Part::Summary)
+                text::addScenarios(*doc, *p.plan, p.unit);
+        } else {
+            doc = part == Part::Scenarios ? text::Document{} : text::planSummary(*p.personTimePlan, p.unit, date);
+            if (part != Part::Summary)
+                text::addScenarios(*doc, *p.personTimePlan, p.unit);
+        }
+    } catch (...) {
+        doc.reset();
+        return refusalFor(std::current_exception(), p.lossPercent);
+    }
+    return {};
+}
+
+void summaryJson(Json &json, const text::Document &doc)
+{
+    json.key("title").string(doc.title);
+    json.key("date").string(doc.date);
+    json.key("program").string(doc.program);
+    json.key("inputs").string(doc.inputs);
+    json.key("answer").string(doc.answer);
+    json.key("methods");
+    table(json, doc.methods);
+    json.key("notes").strings(doc.notes);
+    json.key("paragraph").beginObject();
+    json.key("body").string(doc.paragraph.body);
+    json.key("references").strings(doc.paragraph.references);
+    json.endObject();
+    json.key("definitions").beginArray();
+    for (const text::Definition &d : doc.definitions) {
+        json.beginObject();
+        json.key("term").string(d.term);
+        json.key("meaning").string(d.meaning);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("personTime").boolean(doc.answer.empty());
+}
+
+void scenariosJson(Json &json, const text::Document &doc)
+{
+    json.key("scenarios").beginArray();
+    for (const text::Table &t : doc.scenarios)
+        table(json, t);
+    json.endArray();
+    json.key("plot").beginObject();
+    json.key("svg").string(text::svg(doc.plot, 720, 440, true));
+    json.key("caption").string(doc.plot.caption);
+    json.key("description").string(doc.plot.description);
+    json.key("table");
+    table(json, text::plotTable(doc.plot));
+    json.endObject();
+}
+
+// The report as JSON: "summary" (all but the scenarios and the plot, quick
+// enough for each keystroke), "scenarios" (the scenario tables and the
+// plot), or "all".
+std::string reportPart(const std::vector<std::string> &words, const std::string &date, const std::string &partName)
 {
     try {
-        Planned p = planned(words, date);
-        if (!p.document)
-            return p.refusal;
-        const text::Document &doc = *p.document;
+        const Part part = partName == "summary" ? Part::Summary : partName == "scenarios" ? Part::Scenarios : Part::All;
+        if (part == Part::All && partName != "all")
+            return refusal("cannot plan: no part \"" + partName + "\" of the report");
+        std::optional<text::Document> doc;
+        if (std::string refused = documentOf(words, date, part, doc); !refused.empty())
+            return refused;
         Json json;
         json.beginObject();
-        json.key("title").string(doc.title);
-        json.key("date").string(doc.date);
-        json.key("program").string(doc.program);
-        json.key("inputs").string(doc.inputs);
-        json.key("answer").string(doc.answer);
-        json.key("methods");
-        table(json, doc.methods);
-        json.key("notes").strings(doc.notes);
-        json.key("scenarios").beginArray();
-        for (const text::Table &t : doc.scenarios)
-            table(json, t);
-        json.endArray();
-        json.key("plot").beginObject();
-        json.key("svg").string(text::svg(doc.plot, 720, 440, true));
-        json.key("caption").string(doc.plot.caption);
-        json.key("description").string(doc.plot.description);
-        json.key("table");
-        table(json, text::plotTable(doc.plot));
-        json.endObject();
-        json.key("paragraph").beginObject();
-        json.key("body").string(doc.paragraph.body);
-        json.key("references").strings(doc.paragraph.references);
-        json.endObject();
-        json.key("definitions").beginArray();
-        for (const text::Definition &d : doc.definitions) {
-            json.beginObject();
-            json.key("term").string(d.term);
-            json.key("meaning").string(d.meaning);
-            json.endObject();
-        }
-        json.endArray();
-        json.key("personTime").boolean(doc.answer.empty());
+        if (part != Part::Scenarios)
+            summaryJson(json, *doc);
+        if (part != Part::Summary)
+            scenariosJson(json, *doc);
         json.endObject();
         return json.text();
     } catch (const std::exception &e) {
@@ -229,11 +308,18 @@ std::string report(const std::vector<std::string> &words, const std::string &dat
     }
 }
 
+std::string report(const std::vector<std::string> &words, const std::string &date)
+{
+    return reportPart(words, date, "all");
+}
+
 std::string documentHtml(const std::vector<std::string> &words, const std::string &date)
 {
     try {
-        Planned p = planned(words, date);
-        return p.document ? text::html(*p.document) : p.refusal;
+        std::optional<text::Document> doc;
+        if (std::string refused = documentOf(words, date, Part::All, doc); !refused.empty())
+            return refused;
+        return text::html(*doc);
     } catch (const std::exception &e) {
         return refusal(std::string("cannot plan: ") + e.what());
     } catch (...) {
@@ -264,5 +350,6 @@ EMSCRIPTEN_BINDINGS(vornaquist_page)
     emscripten::function("stepDesignEffect", &stepDesignEffect);
     emscripten::function("labels", &labels);
     emscripten::function("report", &report);
+    emscripten::function("reportPart", &reportPart);
     emscripten::function("documentHtml", &documentHtml);
 }

@@ -1,7 +1,7 @@
 // The calculator and its planning report. Every figure and sentence comes
 // from the WebAssembly module as a string; this file only places them.
 import { state, readWhole, defaults, queryFromState, stateFromQuery } from './state.js';
-import { renderReport, clearReport } from './report.js';
+import { renderSummary, renderScenarios, clearReport } from './report.js';
 import { wireExports } from './exports.js';
 import { windowCore } from './windowcore.js';
 
@@ -143,22 +143,20 @@ function reachableDesignEffect(text) {
   return defaults.de;
 }
 
-// --- The report, a frame after N ------------------------------------------
+// --- The report: its summary with N, its scenarios a task later --------
 
 let reportQueued = false;
 let lastWordsKey = null;
 
+// The summary is quick, so it is drawn in the frame of the change that asked
+// for it; a microtask joins the changes of one event.
 function queueReport() {
   if (reportQueued) return;
   reportQueued = true;
-  // Dimmed if it takes long, so that figures for the inputs before are not
-  // taken for the inputs now.
-  $('report-body').setAttribute('aria-busy', 'true');
-  requestAnimationFrame(() =>
-    setTimeout(() => {
-      reportQueued = false;
-      updateReport();
-    }, 0));
+  queueMicrotask(() => {
+    reportQueued = false;
+    updateReport();
+  });
 }
 
 // The planner's words for the calculator's inputs and the report's choices.
@@ -218,23 +216,30 @@ function hideRefusal() {
 }
 
 let lastReport = null;
+// Each summary's number; its scenarios land only if no summary came since.
+let generation = 0;
+let pendingScenarios = null;
+
+function planned(words, part) {
+  try {
+    return JSON.parse(withWords(words, (vector) => core.reportPart(vector, today(), part)));
+  } catch (error) {
+    return { refusal: { option: '', message: String(error && error.message ? error.message : error) } };
+  }
+}
+
+const scenarioSections = () => [$('scenarios').closest('section'), $('plot').closest('section')];
 
 function updateReport() {
   if (!core) return;
   const body = $('report-body');
   const words = reportWords();
   const key = words.join('\u0000');
-  if (key === lastWordsKey) {
-    body.setAttribute('aria-busy', 'false');
-    return;
-  }
+  if (key === lastWordsKey) return;
   lastWordsKey = key;
-  let result;
-  try {
-    result = JSON.parse(withWords(words, (vector) => core.report(vector, today())));
-  } catch (error) {
-    result = { refusal: { option: '', message: String(error && error.message ? error.message : error) } };
-  }
+  const current = ++generation;
+  pendingScenarios = null;
+  const result = planned(words, 'summary');
   if (result.refusal) {
     lastReport = null;
     showRefusal(result.refusal);
@@ -244,12 +249,45 @@ function updateReport() {
   } else {
     lastReport = result;
     hideRefusal();
-    renderReport(result);
+    renderSummary(result);
     body.hidden = false;
+    // Dimmed if they take long, so that figures for the inputs before are
+    // not taken for the inputs now.
+    for (const section of scenarioSections()) section.setAttribute('aria-busy', 'true');
+    pendingScenarios = { words, generation: current };
+    // After this frame is painted.
+    requestAnimationFrame(() => setTimeout(() => updateScenarios(current), 0));
   }
   $('report-empty').hidden = lastReport !== null;
   body.setAttribute('aria-busy', 'false');
   setExportsEnabled(lastReport !== null);
+}
+
+function updateScenarios(wanted) {
+  const pending = pendingScenarios;
+  if (!pending || pending.generation !== wanted || generation !== wanted) return;
+  pendingScenarios = null;
+  const result = planned(pending.words, 'scenarios');
+  if (generation !== wanted) return;
+  if (result.refusal) {
+    lastReport = null;
+    showRefusal(result.refusal);
+    clearReport();
+    $('report-body').hidden = true;
+    $('report-empty').hidden = false;
+    setExportsEnabled(false);
+    return;
+  }
+  Object.assign(lastReport, result);
+  renderScenarios(result);
+  for (const section of scenarioSections()) section.setAttribute('aria-busy', 'false');
+}
+
+// What the buttons save is the whole report: scenarios still to come are
+// made now.
+function wholeReport() {
+  if (pendingScenarios) updateScenarios(pendingScenarios.generation);
+  return lastReport;
 }
 
 function setExportsEnabled(on) {
@@ -480,16 +518,18 @@ async function main() {
         core = await loadCore();
       } catch (error) {
         $('report-body').hidden = true;
+        $('report').hidden = false;
         showAlert($('report-alert'), `The planning report could not start: ${error && error.message ? error.message : error}`);
         return;
       }
       applyLabels();
       seedPersonTime();
       wireExports({
-        $, core: () => core, report: () => lastReport, words: reportWords, withWords, today,
+        $, core: () => core, report: wholeReport, words: reportWords, withWords, today,
         n: () => (lastCalc ? lastCalc.n : ''),
       });
       updateReport();
+      $('report').hidden = false;
     }, 0));
 }
 

@@ -8,6 +8,7 @@ import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { bundle } from './bundle.mjs';
 import { helpBody } from './help.mjs';
 
 const [site, helpSource, output] = process.argv.slice(2);
@@ -18,30 +19,6 @@ if (!site || !helpSource || !output) {
 
 const read = (name) => readFileSync(join(site, name), 'utf8');
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
-
-// The page's modules import each other by relative name, one import a line,
-// and export only declarations: joined in dependency order with those words
-// taken out, they make one module.
-function bundle(entry) {
-  const done = new Set();
-  const parts = [];
-  const visit = (name) => {
-    if (done.has(name)) return;
-    done.add(name);
-    const source = read(name);
-    const imports = [...source.matchAll(/^import\s+\{[^}]*\}\s+from\s+'\.\/([\w.-]+\.js)';\s*$/gm)];
-    for (const match of imports) visit(match[1]);
-    if (/^\s*import\s/m.test(source.replace(/^import\s+\{[^}]*\}\s+from\s+'\.\/[\w.-]+\.js';\s*$/gm, '')))
-      throw new Error(`${name}: an import this bundler does not follow`);
-    const body = source
-      .replace(/^import\s+\{[^}]*\}\s+from\s+'\.\/[\w.-]+\.js';\s*$/gm, '')
-      .replace(/^export\s+(?=(async\s+)?function|const|let|class)/gm, '');
-    if (/^export\s/m.test(body)) throw new Error(`${name}: an export this bundler does not follow`);
-    parts.push(`// ${name}\n${body}`);
-  };
-  visit(entry);
-  return parts.join('\n');
-}
 
 // Text that closes its <script> or <style> early cannot go inline.
 function inline(text, tag) {
@@ -54,7 +31,7 @@ const css = inline(read('style.css'), 'style');
 const glue = read('vornaquist-core.mjs').replace(/\nexport default createVornaQuist;\n$/, '\n');
 const core = inline(`globalThis.vornaquistCoreFactory = () => {\n${glue}\nreturn createVornaQuist;\n};`, 'script');
 const boot = inline(read('boot.js'), 'script');
-const app = inline(bundle('app.js'), 'script');
+const app = inline(bundle(read, 'app.js'), 'script');
 // Gzipped, the planner's bytes are less than half the text for the parser.
 const packed = (name) => gzipSync(readFileSync(join(site, name)), { level: 9 }).toString('base64');
 const wasm = packed('vornaquist-core.wasm');

@@ -67,7 +67,8 @@ function fillParagraph(paragraph, body) {
   paragraph.replaceChildren(...pieces);
 }
 
-export function renderReport(report) {
+// All but the scenarios and the plot, which follow in a task of their own.
+export function renderSummary(report) {
   if (changedPart('meta', [report.date, report.program]))
     byId('report-meta').textContent = [report.date, report.program].filter((text) => text).join(' · ');
   if (changedPart('title', report.title)) byId('report-title').textContent = report.title;
@@ -88,19 +89,6 @@ export function renderReport(report) {
     byId('notes').hidden = report.notes.length === 0;
     byId('no-notes').hidden = report.notes.length !== 0;
   }
-  if (changedPart('scenarios', report.scenarios))
-    byId('scenarios').replaceChildren(...report.scenarios.map((table) => scrollingTable(table)));
-  if (changedPart('svg', report.plot.svg)) {
-    // The module's own drawing: a standalone <svg> with focusable points.
-    byId('plot-image').innerHTML = report.plot.svg;
-  }
-  if (changedPart('plot-caption', report.plot.caption)) byId('plot-caption').textContent = report.plot.caption;
-  if (changedPart('plot-description', report.plot.description))
-    byId('plot-description').textContent = report.plot.description;
-  if (changedPart('plot-table', report.plot.table)) {
-    fillTable(byId('plot-table'), report.plot.table);
-    byId('plot-table').parentElement.setAttribute('aria-label', report.plot.table.caption);
-  }
   if (changedPart('paragraph', report.paragraph.body)) fillParagraph(byId('paragraph'), report.paragraph.body);
   if (changedPart('references', report.paragraph.references)) {
     const references = report.paragraph.references;
@@ -114,6 +102,23 @@ export function renderReport(report) {
     for (const definition of report.definitions)
       items.push(element('dt', definition.term), element('dd', definition.meaning));
     byId('definitions').replaceChildren(...items);
+  }
+}
+
+// The scenario tables and the plot.
+export function renderScenarios(report) {
+  if (changedPart('scenarios', report.scenarios))
+    byId('scenarios').replaceChildren(...report.scenarios.map((table) => scrollingTable(table)));
+  if (changedPart('svg', report.plot.svg)) {
+    // The module's own drawing: a standalone <svg> with focusable points.
+    byId('plot-image').innerHTML = report.plot.svg;
+  }
+  if (changedPart('plot-caption', report.plot.caption)) byId('plot-caption').textContent = report.plot.caption;
+  if (changedPart('plot-description', report.plot.description))
+    byId('plot-description').textContent = report.plot.description;
+  if (changedPart('plot-table', report.plot.table)) {
+    fillTable(byId('plot-table'), report.plot.table);
+    byId('plot-table').parentElement.setAttribute('aria-label', report.plot.table.caption);
   }
 }
 
