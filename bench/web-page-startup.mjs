@@ -33,7 +33,10 @@ await writeFile(join(blankDir, 'index.html'), '<!DOCTYPE html>\n<html lang="en">
   + '<title>Blank</title></head><body><p>Blank.</p></body></html>\n');
 const site = await startServer(siteRoot);
 const blank = await startServer(blankDir);
-const browser = await launch();
+// Each fresh context opens a window, and Chromium loads the window's own
+// omnibox pages beside the page measured, on the same two cores; a browser
+// in use has them loaded already.
+const browser = await launch(['--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup,WebUIOmniboxFullPopup,PreloadTopChromeWebUI']);
 
 async function inFreshContext(fn) {
   const context = await browser.createBrowserContext();

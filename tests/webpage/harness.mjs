@@ -27,8 +27,8 @@ export function requireBuilt({ site = true, single = false, cli = false } = {}) 
   assert.deepEqual(missing, [], `not built:\n  ${missing.join('\n  ')}`);
 }
 
-export function launch() {
-  const args = ['--no-first-run', '--no-default-browser-check', '--disable-gpu', '--font-render-hinting=none'];
+export function launch(extraArgs = []) {
+  const args = ['--no-first-run', '--no-default-browser-check', '--disable-gpu', '--font-render-hinting=none', ...extraArgs];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
 }

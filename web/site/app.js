@@ -4,6 +4,7 @@ import { state, readWhole, defaults, queryFromState, stateFromQuery } from './st
 import { renderSummary, renderScenarios, clearReport } from './report.js';
 import { wireExports } from './exports.js';
 import { windowCore } from './windowcore.js';
+import { windowBytes, gzippedBytes } from './bytes.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -29,19 +30,25 @@ async function loadCore() {
     ? globalThis.vornaquistCoreFactory()
     : (await import('./vornaquist-core.mjs')).default;
   const inline = document.getElementById('vornaquist-wasm');
-  return factory(inline ? { wasmBinary: await globalThis.vornaquistBytes(inline) } : {});
+  return factory(inline ? { wasmBinary: await gzippedBytes(inline) } : {});
 }
 
-async function loadCalculator() {
+// The window's arithmetic at once, from the small module; where that cannot
+// start, from the planner's module once it has loaded.
+function windowCalculator() {
   try {
-    return windowCore(await globalThis.vornaquistWindow);
+    return windowCore(windowBytes());
   } catch {
-    core = await loadCore();
-    return {
-      calculate: (...texts) => JSON.parse(core.calculator(...texts)),
-      step: (text, up) => core.stepDesignEffect(text, up),
-    };
+    return null;
   }
+}
+
+async function plannerCalculator() {
+  core = await loadCore();
+  return {
+    calculate: (...texts) => JSON.parse(core.calculator(...texts)),
+    step: (text, up) => core.stepDesignEffect(text, up),
+  };
 }
 
 function withWords(words, call) {
@@ -81,6 +88,7 @@ function showAlert(element, text) {
 }
 
 function updateN() {
+  if (!calc) return;
   const { events, error, denominator, unit, designEffect } = inputs();
   const result = calc.calculate(events, error, denominator, unit, designEffect);
   lastCalc = result;
@@ -88,7 +96,9 @@ function updateN() {
   if (n.value !== result.n) n.value = result.n;
   setText($('rate-caption'), result.rateCaption);
   setText($('unit-caption'), result.unitCaption);
-  setText($('person-time-unit'), result.unitCaption);
+  // The report's boxes are parsed after the first N.
+  const personTimeUnit = $('person-time-unit');
+  if (personTimeUnit) setText(personTimeUnit, result.unitCaption);
   showAlert($('calc-alert'), result.failure || '');
   $('copy-n').disabled = result.n === '';
 }
@@ -114,6 +124,7 @@ function stepWhole(input, { minimum, maximum }, by) {
 
 // The design effect moves only in the module's steps.
 function stepDesignEffect(up, times = 1) {
+  if (!calc) return;
   const spin = $('design-effect');
   let text = spin.textContent;
   for (let i = 0; i < times; ++i) {
@@ -336,11 +347,19 @@ function selectValue(select, value, fallback) {
 }
 
 function applyState(values) {
+  applyCalculatorState(values);
+  applyChoicesState(values);
+}
+
+function applyCalculatorState(values) {
   $('events').value = values.events;
   $('denominator').value = values.denominator;
   $('unit').value = values.unit;
   $('error').value = values.error;
   setDesignEffect(calc ? reachableDesignEffect(values.de) : values.de);
+}
+
+function applyChoicesState(values) {
   selectValue($('question'), values.question, defaults.question);
   $('relative-error').value = values.relative;
   $('person-time').value = values.pt;
@@ -361,11 +380,14 @@ function addressFor(query) {
 let committed = null;
 
 function replaceAddress() {
+  // Until the whole page is parsed the address stays as it came.
+  if (committed === null) return;
   const query = queryFromState(readState());
   history.replaceState({ committed }, '', addressFor(query) + location.hash);
 }
 
 function commitAddress() {
+  if (committed === null) return;
   const query = queryFromState(readState());
   if (query === committed) {
     history.replaceState({ committed }, '', addressFor(query) + location.hash);
@@ -384,9 +406,7 @@ function changed() {
 }
 
 function wireCalculator() {
-  const form = $('calculator');
-  form.addEventListener('submit', (event) => event.preventDefault());
-  $('choices').addEventListener('submit', (event) => event.preventDefault());
+  $('calculator').addEventListener('submit', (event) => event.preventDefault());
 
   for (const id of ['events', 'denominator', 'unit', 'error']) {
     const input = $(id);
@@ -432,6 +452,7 @@ function wireCalculator() {
 }
 
 function wireChoices() {
+  $('choices').addEventListener('submit', (event) => event.preventDefault());
   for (const id of ['question', 'level', 'analysis', 'target']) {
     $(id).addEventListener('change', () => {
       if (id === 'question') {
@@ -491,31 +512,42 @@ function fail(error) {
   document.documentElement.dataset.ready = 'failed';
 }
 
-async function main() {
+// Runs as soon as the calculator's markup is parsed, before the report's:
+// N is worked out and shown in the page's first paint.
+function startCalculator() {
   performance.mark('vornaquist-script');
-  applyState(stateFromQuery(location.search));
-  committed = queryFromState(readState());
+  calc = windowCalculator();
+  applyCalculatorState(stateFromQuery(location.search));
   wireCalculator();
+  if (!calc) return;
+  updateN();
+  performance.mark('vornaquist-first-n');
+}
+
+async function startPage() {
+  applyChoicesState(stateFromQuery(location.search));
+  committed = queryFromState(readState());
   wireChoices();
   wireHelp();
-  try {
-    calc = await loadCalculator();
-  } catch (error) {
-    fail(error);
-    return;
+  if (!calc) {
+    try {
+      calc = await plannerCalculator();
+    } catch (error) {
+      fail(error);
+      return;
+    }
+    setDesignEffect(reachableDesignEffect(stateFromQuery(location.search).de));
+    performance.mark('vornaquist-first-n');
   }
-  performance.mark('vornaquist-module');
-  setDesignEffect(reachableDesignEffect($('design-effect').textContent));
   updateN();
   document.documentElement.dataset.ready = '1';
-  performance.mark('vornaquist-first-n');
   history.replaceState({ committed }, '', location.href);
 
   // The rest waits until N is painted.
   requestAnimationFrame(() =>
     setTimeout(async () => {
       try {
-        core = await loadCore();
+        core = core ?? await loadCore();
       } catch (error) {
         $('report-body').hidden = true;
         $('report').hidden = false;
@@ -533,4 +565,9 @@ async function main() {
     }, 0));
 }
 
-main();
+startCalculator();
+// The rest after the first frame, which the page's thread leaves to the
+// painting of N.
+const afterFirstFrame = () => requestAnimationFrame(() => setTimeout(startPage, 0));
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', afterFirstFrame, { once: true });
+else afterFirstFrame();

@@ -1,6 +1,9 @@
-// The page's modules as one, so that the site asks for one script where it
-// asked for five (and the single file carries it inline).
-//   node web/site/bundle.mjs SITE-SOURCE-DIR ENTRY.js >OUT.js
+// The page's modules as one classic script, so that the site asks for one
+// script where it asked for six (and the single file carries it inline).
+// A classic script, because it runs where it stands in the page, before the
+// rest is parsed; a module would wait for the whole page. With a .wasm, its
+// bytes go first as a base64 string (globalThis.vornaquistWindowBase64).
+//   node web/site/bundle.mjs SITE-SOURCE-DIR ENTRY.js [WINDOW.wasm] >OUT.js
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -26,15 +29,17 @@ export function bundle(read, entry) {
     parts.push(`// ${name}\n${body}`);
   };
   visit(entry);
-  return parts.join('\n');
+  // Strict and scoped, as the modules were.
+  return `(() => {\n'use strict';\n${parts.join('\n')}\n})();\n`;
 }
 
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [dir, entry] = process.argv.slice(2);
+  const [dir, entry, wasm] = process.argv.slice(2);
   if (!dir || !entry) {
-    console.error('usage: node bundle.mjs SITE-SOURCE-DIR ENTRY.js');
+    console.error('usage: node bundle.mjs SITE-SOURCE-DIR ENTRY.js [WINDOW.wasm]');
     process.exit(2);
   }
+  if (wasm) process.stdout.write(`globalThis.vornaquistWindowBase64 = '${readFileSync(wasm).toString('base64')}';\n`);
   process.stdout.write(bundle((name) => readFileSync(join(dir, name), 'utf8'), entry));
 }

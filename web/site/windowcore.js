@@ -29,8 +29,8 @@ export function windowCore(bytes) {
       },
     },
   };
-  // A page compiles the bytes off the main thread first and passes the
-  // module: a browser may refuse to compile more than a few kilobytes here.
+  // Compiled here, on the page's thread: the module is small, and N is
+  // wanted before the first paint.
   const module = bytes instanceof WebAssembly.Module ? bytes : new WebAssembly.Module(bytes);
   exports = new WebAssembly.Instance(module, imports).exports;
   exports._initialize();
