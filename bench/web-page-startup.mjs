@@ -1,7 +1,9 @@
 // The web page's start-up and update times in headless Chromium, run on demand:
 //   node bench/web-page-startup.mjs [runs]        (default 15; needs bash scripts/build-web
 //                                                  and npm ci in tests/webpage)
-// Start-up: navigation start to performance.mark("vornaquist-first-n") for the
+// Start-up: navigation start to performance.mark("vornaquist-first-n") and to
+// the first frame presented (first-contentful-paint), which shows N only if
+// the mark came before it, for the
 // site over a local server (under its Content-Security-Policy) and for the
 // single file from file://, beside a minimal page served the same way (its
 // load event and first paint), interleaved in each round, each in a fresh
@@ -141,12 +143,14 @@ for (let r = 0; r < runs; ++r) {
     const which = order[(r + k) % order.length];
     if (which === 'site') {
       const t = await firstN(site.origin + '/');
-      add('site over HTTP: first N', t.firstN);
-      add('site over HTTP: first contentful paint', t.paint);
+      add('site over HTTP: first N in the page', t.firstN);
+      // The first frame shows N only if N came first.
+      add('site over HTTP: first frame, showing N', t.firstN <= t.paint ? t.paint : NaN);
     } else if (which === 'single') {
       const t = await firstN(singleFileUrl);
-      add('single file from file://: first N', t.firstN);
-      add('single file from file://: first contentful paint', t.paint);
+      add('single file from file://: first N in the page', t.firstN);
+      // The first frame shows N only if N came first.
+      add('single file from file://: first frame, showing N', t.firstN <= t.paint ? t.paint : NaN);
     } else {
       const t = await blankPage();
       add('blank page over HTTP: load event', t.load);
@@ -182,5 +186,5 @@ for (const [name, all] of Object.entries(figures)) {
   console.log(`${name.padEnd(58)}${ms(xs.length ? median(xs) : NaN)}${ms(xs.length ? Math.max(...xs) : NaN)}`
               + (missing ? `  (${missing} of ${all.length} runs reported none)` : ''));
 }
-const ratio = median(figures['site over HTTP: first N']) / median(figures['blank page over HTTP: load event']);
-console.log(`site's first N against the blank page's load event (medians): ${ratio.toFixed(2)}x`);
+const ratio = median(figures['site over HTTP: first frame, showing N']) / median(figures['blank page over HTTP: first contentful paint']);
+console.log(`site's first frame against the blank page's (medians): ${ratio.toFixed(2)}x`);

@@ -4,10 +4,11 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  commit, goto, launch, openPage, requireBuilt, settledBy, settledText, siteServer, text, typeInto, value, visible,
+  commit, goto, launch, openPage, requireBuilt, settledBy, settledText, singleFileUrl, siteServer, text, typeInto, value,
+  visible,
 } from './harness.mjs';
 
-requireBuilt({ cli: true });
+requireBuilt({ cli: true, single: true });
 const server = await siteServer();
 const browser = await launch();
 after(async () => {
@@ -164,4 +165,29 @@ test('the design effect steps stay within 1.0 and 9.5', async () => {
   assert.deepEqual(await page.$eval('#design-effect', (e) => [e.getAttribute('aria-valuemin'),
                                                               e.getAttribute('aria-valuemax')].map(Number)), [1, 9.5]);
   await page.close();
+});
+
+// The first frame a reader sees already shows N, for a plain link and for a
+// link with inputs: N is worked out while the page is parsed, not after.
+test('the first frame shows N, from the site and from the single file', async () => {
+  const cases = [
+    { query: '', n: '38416' },
+    { query: '?events=2&de=1.5', n: '115248' },
+  ];
+  for (const base of [server.origin + '/', singleFileUrl]) {
+    for (const c of cases) {
+      const page = await openPage(browser);
+      await page.evaluateOnNewDocument(() => {
+        requestAnimationFrame(() => {
+          const n = document.getElementById('n');
+          window.vqFirstFrameN = n ? n.textContent : null;
+        });
+      });
+      await goto(page, base + c.query);
+      assert.equal(await page.evaluate(() => window.vqFirstFrameN), c.n, base + c.query);
+      assert.equal(await text(page, '#n'), c.n);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    }
+  }
 });
