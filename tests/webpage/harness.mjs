@@ -14,16 +14,18 @@ export const singleFileUrl = pathToFileURL(singleFile).href;
 export const cliPath = process.env.VORNAQUIST_CLI ?? fileURLToPath(new URL('../../build/release/cli/vornaquist-cli', import.meta.url));
 export const axePath = fileURLToPath(new URL('./node_modules/axe-core/axe.min.js', import.meta.url));
 const chromiumPath = process.env.VORNAQUIST_CHROMIUM ?? '/usr/bin/chromium';
+const firefoxPath = process.env.VORNAQUIST_FIREFOX ?? '/usr/bin/firefox-esr';
 
 // A missing build is a failure with a way out, never a skipped test.
-export function requireBuilt({ site = true, single = false, cli = false } = {}) {
+export function requireBuilt({ site = true, single = false, cli = false, firefox = false } = {}) {
   const missing = [];
   if (site) for (const f of ['index.html', 'vornaquist-core.wasm'])
     if (!existsSync(siteRoot + f)) missing.push(`build/web/site/${f} (run: bash scripts/build-web)`);
   if (single && !existsSync(singleFile)) missing.push('build/web/vornaquist.html (run: bash scripts/build-web)');
   if (cli && !existsSync(cliPath))
     missing.push(`${cliPath} (run: cmake --preset release && cmake --build build/release --target vornaquist-cli)`);
-  if (!existsSync(chromiumPath)) missing.push(`${chromiumPath} (run: bash scripts/install-deps --web)`);
+  if (!existsSync(chromiumPath)) missing.push(`${chromiumPath} (run: bash scripts/install-deps --browser)`);
+  if (firefox && !existsSync(firefoxPath)) missing.push(`${firefoxPath} (run: bash scripts/install-deps --browser)`);
   assert.deepEqual(missing, [], `not built:\n  ${missing.join('\n  ')}`);
 }
 
@@ -31,6 +33,11 @@ export function launch(extraArgs = []) {
   const args = ['--no-first-run', '--no-default-browser-check', '--disable-gpu', '--font-render-hinting=none', ...extraArgs];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
+}
+
+// Debian's Firefox ESR, driven over WebDriver BiDi.
+export function launchFirefox() {
+  return puppeteer.launch({ browser: 'firefox', executablePath: firefoxPath, headless: true });
 }
 
 // The runner's server when it started one (VORNAQUIST_SITE_URL), else one of our own.

@@ -3,11 +3,11 @@
 import assert from 'node:assert/strict';
 import { after, describe, test } from 'node:test';
 import {
-  cliReport, goto, launch, openPage, optionsOf, reportOf, requireBuilt, settledText, singleFileUrl, siteServer,
-  typeInto, waitReport,
+  cliReport, goto, launch, launchFirefox, openPage, optionsOf, reportOf, requireBuilt, settledText, singleFileUrl,
+  siteServer, typeInto, waitReport,
 } from './harness.mjs';
 
-requireBuilt({ single: true, cli: true });
+requireBuilt({ single: true, cli: true, firefox: true });
 const server = await siteServer();
 const browser = await launch();
 after(async () => {
@@ -70,4 +70,40 @@ test('the single file from file:// shows N and the methods table', async () => {
   assert.equal(shown.paragraph, expected.paragraph);
   assert.deepEqual(page.problems, []);
   await page.close();
+});
+
+// The single file is also the page for a Firefox user who downloaded it.
+test('the single file from file:// in Firefox gives the CLI\'s N and report', async () => {
+  const plans = [
+    { query: '', plan: {}, n: '38416' },
+    { query: '?events=2&de=1.5&question=relative&relative=20&analysis=score', plan: { events: '2', steps: 1,
+      question: 'relative', relative: '20', analysis: 'score' }, n: '115248' },
+  ];
+  const firefox = await launchFirefox();
+  try {
+    for (const p of plans) {
+      const page = await firefox.newPage();
+      const problems = [];
+      page.on('pageerror', (e) => problems.push(e.message));
+      page.on('console', (m) => {
+        if (m.type() === 'error') problems.push(m.text());
+      });
+      await page.goto(singleFileUrl + p.query, { waitUntil: 'load' });
+      await page.waitForFunction(() => document.documentElement.dataset.ready === '1', { timeout: 20000 });
+      await page.waitForFunction(() => !document.getElementById('report').hidden
+        && document.getElementById('report-body').getAttribute('aria-busy') === 'false'
+        && document.querySelector('#scenarios table'), { timeout: 20000 });
+      assert.equal(await page.$eval('#n', (e) => e.textContent), p.n, p.query);
+      const expected = await cliReport(browser, optionsOf(p.plan));
+      const shown = await reportOf(page, 'page');
+      assert.equal(shown.inputs, expected.inputs, p.query);
+      assert.equal(shown.answer, expected.answer, p.query);
+      assert.deepEqual(shown.methods, expected.methods, p.query);
+      assert.equal(shown.paragraph, expected.paragraph, p.query);
+      assert.deepEqual(problems, [], p.query);
+      await page.close();
+    }
+  } finally {
+    await firefox.close();
+  }
 });
