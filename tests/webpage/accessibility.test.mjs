@@ -1,18 +1,12 @@
 // axe-core on the page and its help, light and dark, narrow and wide; and the
 // page usable at 320 px without scrolling sideways.
 import assert from 'node:assert/strict';
-import { after, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  axePath, enter, goto, launch, openPage, requireBuilt, settledBy, siteServer, waitReport,
+  axePath, enter, goto, openPage, settledBy, setUp, waitReport,
 } from './harness.mjs';
 
-requireBuilt();
-const server = await siteServer();
-const browser = await launch();
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const { server, browser } = await setUp();
 
 async function violations(page) {
   // axe arrives as an inline script, which the page's policy would rightly block.

@@ -1,18 +1,12 @@
 // The plan in the address: a link opens the same plan, Back goes to the
 // previous committed plan, and a link with bad values still gives a page.
 import assert from 'node:assert/strict';
-import { after, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  enter, goto, launch, openPage, requireBuilt, settledBy, settledText, siteServer, text, typeInto, value, visible,
+  enter, goto, openPage, settledBy, settledText, setUp, text, typeInto, value, visible,
 } from './harness.mjs';
 
-requireBuilt();
-const server = await siteServer();
-const browser = await launch();
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const { server, browser } = await setUp();
 
 const keys = ['events', 'denominator', 'unit', 'error', 'de', 'question', 'relative', 'pt', 'level', 'analysis',
               'target', 'followup', 'loss'];

@@ -2,19 +2,12 @@
 // Expected N are the worked values of the core's own tests (x87 hardware and
 // exact rationals, tests/calc/samplesize_test.cpp), never the page's output.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  commit, goto, launch, openPage, requireBuilt, settledBy, settledText, singleFileUrl, siteServer, text, typeInto, value,
-  visible,
+  commit, goto, openPage, settledBy, settledText, setUp, singleFileUrl, text, typeInto, value, visible,
 } from './harness.mjs';
 
-requireBuilt({ cli: true, single: true });
-const server = await siteServer();
-const browser = await launch();
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const { server, browser } = await setUp({ cli: true, single: true });
 
 // steps: presses of "Increase design effect" from 1.0, each +0.5.
 const worked = [

@@ -6,23 +6,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  cli, cliReport, enter, goto, launch, openPage, optionsOf, requireBuilt, settledBy, siteServer, text, visible,
-  waitReport,
+  cli, cliReport, enter, goto, openPage, optionsOf, settledBy, setUp, text, visible, waitReport,
 } from './harness.mjs';
 
-requireBuilt({ cli: true });
-const server = await siteServer();
-const browser = await launch();
+const { server, browser } = await setUp({ cli: true });
 const folder = await mkdtemp(join(tmpdir(), 'vornaquist-exports-'));
 const session = await browser.target().createCDPSession();
 await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
 await browser.defaultBrowserContext().overridePermissions(server.origin,
                                                           ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
-after(async () => {
-  await browser.close();
-  await server.close();
-  await rm(folder, { recursive: true, force: true });
-});
+after(() => rm(folder, { recursive: true, force: true }));
 
 // A plan with notes, follow-up and a design effect, so every export has something to say.
 const plan = { events: '5', denominator: '1000', error: '2', steps: 1, analysis: 'midp', followUp: '3' };

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { siteRoot, startServer } from './server.mjs';
 
@@ -33,6 +34,19 @@ export function launch(extraArgs = []) {
   const args = ['--no-first-run', '--no-default-browser-check', '--disable-gpu', '--font-render-hinting=none', ...extraArgs];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
+}
+
+// What a test file starts with: the build checked, the site served and one
+// Chromium, both closed once the file's tests are done.
+export async function setUp(needs = {}) {
+  requireBuilt(needs);
+  const server = await siteServer();
+  const browser = await launch();
+  after(async () => {
+    await browser.close();
+    await server.close();
+  });
+  return { server, browser };
 }
 
 // Debian's Firefox ESR, driven over WebDriver BiDi.

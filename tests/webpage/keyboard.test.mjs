@@ -5,19 +5,12 @@ import assert from 'node:assert/strict';
 import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  cli, cliReport, goto, launch, openPage, optionsOf, reportOf, requireBuilt, settledBy, settledText, siteServer, text,
-  waitReport,
+  cli, cliReport, goto, openPage, optionsOf, reportOf, settledBy, settledText, setUp, text, waitReport,
 } from './harness.mjs';
 
-requireBuilt({ cli: true });
-const server = await siteServer();
-const browser = await launch();
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const { server, browser } = await setUp({ cli: true });
 
 const calculatorOrder = ['events', 'denominator', 'unit', 'error', 'design-effect'];
 const reportControls = ['question', 'level', 'analysis', 'target', 'follow-up', 'loss'];

@@ -1,19 +1,13 @@
 // Nothing leaves the page: no request but its own files, no cookies, no
 // storage; and the single file works from disk with no server at all.
 import assert from 'node:assert/strict';
-import { after, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  cliReport, goto, launch, launchFirefox, openPage, optionsOf, reportOf, requireBuilt, settledText, singleFileUrl,
-  siteServer, typeInto, waitReport,
+  cliReport, goto, launchFirefox, openPage, optionsOf, reportOf, settledText, setUp, singleFileUrl, typeInto,
+  waitReport,
 } from './harness.mjs';
 
-requireBuilt({ single: true, cli: true, firefox: true });
-const server = await siteServer();
-const browser = await launch();
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const { server, browser } = await setUp({ single: true, cli: true, firefox: true });
 
 // Loads the page, uses each part of it and gives every URL it asked for.
 async function requestsOf(url) {

@@ -2,19 +2,12 @@
 // options: the same inputs line, answer, methods table, notes, scenarios,
 // paragraph, references and definitions; and the CLI's refusals, inline.
 import assert from 'node:assert/strict';
-import { after, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  cliReport, enter, goto, launch, openPage, optionsOf, refusalOf, reportOf, requireBuilt, settledBy, siteServer, text,
-  typeInto, visible,
+  cliReport, enter, goto, openPage, optionsOf, refusalOf, reportOf, settledBy, setUp, text, typeInto, visible,
 } from './harness.mjs';
 
-requireBuilt({ cli: true });
-const server = await siteServer();
-const browser = await launch();
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const { server, browser } = await setUp({ cli: true });
 
 const plans = [
   { why: 'the defaults' },
