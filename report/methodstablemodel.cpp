@@ -2,6 +2,7 @@
 
 #include "report/reporttext.h"
 #include "report/tableexport.h"
+#include "text/tables.h"
 
 #include <QFont>
 
@@ -103,16 +104,6 @@ QString MethodsTableModel::bandFactor(int side) const
     return QString::fromStdString(inputs.rateBand[std::size_t(side)]);
 }
 
-namespace {
-
-// Where D is 1.0 the effective events are the expected events.
-bool aboveOne(const std::string &designEffect)
-{
-    return calc::planningDesignEffect(designEffect) > 1.0;
-}
-
-} // namespace
-
 void MethodsTableModel::setFields(QList<Field> fields)
 {
     m_fields = std::move(fields);
@@ -124,21 +115,8 @@ void MethodsTableModel::setPlan(const calc::Plan &plan, const QString &unitCapti
     m_plan = plan;
     m_unitCaption = unitCaption;
     m_rateCaption = rateCaption;
-    const bool persons = plan.followUp.has_value();
-    QList<Field> fields{Field::N};
-    if (persons)
-        fields << Field::Persons;
-    fields << Field::ExpectedEvents;
-    if (aboveOne(plan.inputs.designEffect))
-        fields << Field::EffectiveEvents;
-    fields << Field::ExpectedInterval << Field::Coverage << Field::PZero << Field::Assurance << Field::N80;
-    if (persons)
-        fields << Field::Persons80;
-    fields << Field::N90;
-    if (persons)
-        fields << Field::Persons90;
-    fields << Field::CoverageLow << Field::CoverageHigh << Field::AssuranceLow << Field::AssuranceHigh;
-    setFields(fields);
+    const std::vector<Field> fields = text::figures(plan);
+    setFields(QList<Field>(fields.begin(), fields.end()));
     endResetModel();
     emit headerDataChanged(Qt::Vertical, 0, int(m_fields.size()) - 1);
 }
@@ -150,14 +128,8 @@ void MethodsTableModel::setPlan(const calc::PersonTimePlan &plan, const QString 
     m_plan = plan;
     m_unitCaption = unitCaption;
     m_rateCaption = rateCaption;
-    QList<Field> fields{Field::PersonTime};
-    if (plan.persons)
-        fields << Field::Persons;
-    fields << Field::Error << Field::RelativeError << Field::ExpectedEvents;
-    if (aboveOne(plan.inputs.designEffect))
-        fields << Field::EffectiveEvents;
-    fields << Field::ExpectedInterval << Field::PZero << Field::Coverage << Field::CoverageLow << Field::CoverageHigh;
-    setFields(fields);
+    const std::vector<Field> fields = text::figures(plan);
+    setFields(QList<Field>(fields.begin(), fields.end()));
     endResetModel();
     emit headerDataChanged(Qt::Vertical, 0, int(m_fields.size()) - 1);
 }
@@ -196,22 +168,25 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
     }
     if (role != tableexport::RawValueRole && role != Qt::DisplayRole)
         return {};
-    const bool raw = role == tableexport::RawValueRole;
     const Field field = m_fields.at(index.row());
-    const auto count = [raw](std::int64_t n) -> QVariant {
-        return raw ? QVariant(qlonglong(n)) : QVariant(reporttext::personTime(n));
-    };
-    const auto chance = [raw](double p) -> QVariant { return raw ? QVariant(p) : QVariant(reporttext::percent(p)); };
-    const auto events = [raw](double e) -> QVariant { return raw ? QVariant(e) : QVariant(reporttext::events(e)); };
+    const auto column = std::size_t(index.column());
+    // Shown as the report writes it; only a CSV file's raw values differ.
+    if (role == Qt::DisplayRole) {
+        const std::string shown = std::holds_alternative<calc::Plan>(m_plan)
+                                      ? text::cell(std::get<calc::Plan>(m_plan), column, field)
+                                      : text::cell(std::get<calc::PersonTimePlan>(m_plan), column, field);
+        return shown.empty() ? QVariant() : QVariant(QString::fromStdString(shown));
+    }
+    const auto count = [](std::int64_t n) { return QVariant(qlonglong(n)); };
+    const auto chance = [](double p) { return QVariant(p); };
+    const auto events = [](double e) { return QVariant(e); };
     // In a CSV file the limits in full, written as the table shows them.
-    const auto interval = [raw](double lower, double upper) -> QVariant {
-        if (!raw)
-            return reporttext::interval(lower, upper);
+    const auto interval = [](double lower, double upper) -> QVariant {
         return QString::number(lower, 'g', 12) + QChar(0x2013) + QString::number(upper, 'g', 12);
     };
 
     if (const auto *plan = std::get_if<calc::Plan>(&m_plan)) {
-        const calc::MethodPlan &m = plan->methods[std::size_t(index.column())];
+        const calc::MethodPlan &m = plan->methods[column];
         const calc::Delivery &d = m.delivery;
         switch (field) {
         case Field::N: return count(m.n);
@@ -234,13 +209,12 @@ QVariant MethodsTableModel::data(const QModelIndex &index, int role) const
         }
     }
     const auto &plan = std::get<calc::PersonTimePlan>(m_plan);
-    const calc::MethodPrecision &m = plan.methods[std::size_t(index.column())];
+    const calc::MethodPrecision &m = plan.methods[column];
     switch (field) {
     case Field::PersonTime: return count(plan.personTime);
     case Field::Persons: return plan.persons ? count(*plan.persons) : QVariant();
-    case Field::Error: return raw ? QVariant(m.error) : QVariant(reporttext::error(m.error));
-    case Field::RelativeError:
-        return raw ? QVariant(m.relativeError) : QVariant(reporttext::relativeError(m.relativeError));
+    case Field::Error: return QVariant(m.error);
+    case Field::RelativeError: return QVariant(m.relativeError);
     case Field::ExpectedEvents: return events(m.expectedEvents);
     case Field::EffectiveEvents: return events(m.effectiveEvents);
     case Field::ExpectedInterval: return interval(m.expectedLower, m.expectedUpper);
