@@ -2,9 +2,10 @@
 // Expected N are the worked values of the core's own tests (x87 hardware and
 // exact rationals, tests/calc/samplesize_test.cpp), never the page's output.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 import {
-  commit, goto, openPage, settledBy, settledText, setUp, singleFileUrl, text, typeInto, value, visible,
+  commit, goto, openPage, repoRoot, settledBy, settledText, setUp, singleFileUrl, text, typeInto, value, visible,
 } from './harness.mjs';
 
 const { server, browser } = await setUp({ cli: true, single: true });
@@ -133,6 +134,24 @@ const captions = [
   { denominator: '10000', unit: 'a\u00f1o', rate: 'per 10000 per a\u00f1o', person: 'person-a\u00f1os', n: '38416' },
   { denominator: '', unit: 'day', rate: 'per  per day', person: 'person-days', n: '' },
 ];
+
+// The lists offered are the window's own, read from its form file.
+test('the denominator and unit lists are the window\'s', async () => {
+  const form = readFileSync(`${repoRoot}resources/VornaQuistCalc.ui`, 'utf8');
+  const itemsOf = (name) => {
+    const widget = new RegExp(`<widget [^>]*name="${name}">([\\s\\S]*?)</widget>`).exec(form);
+    assert.ok(widget, name);
+    return [...widget[1].matchAll(/<item><property name="text"><string[^>]*>([^<]*)<\/string>/g)].map((m) => m[1]);
+  };
+  const page = await fresh();
+  const shown = (id) => page.$$eval(`#${id} option`, (all) => all.map((o) => o.value));
+  assert.deepEqual(await shown('denominators'), itemsOf('cboDenominator'));
+  assert.deepEqual(await shown('units'), itemsOf('cboUnitTime'));
+  assert.ok((await shown('units')).length > 0);
+  assert.equal(await page.$eval('#denominator', (e) => e.getAttribute('list')), 'denominators');
+  assert.equal(await page.$eval('#unit', (e) => e.getAttribute('list')), 'units');
+  await page.close();
+});
 
 test('the captions say what was typed, as the window\'s do', async () => {
   const page = await fresh();

@@ -56,9 +56,6 @@ std::string labels()
         json.endObject();
     }
     json.endArray();
-    // The calculator window's own lists, in its order.
-    json.key("units").strings({"day", "week", "month", "year"});
-    json.key("denominators").strings({"1000", "10000", "100000", "1000000"});
     json.endObject();
     return json.text();
 }
