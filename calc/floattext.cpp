@@ -7,10 +7,12 @@
 #include <array>
 #else
 #include <cctype>
+#include <cfloat>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #endif
 
 namespace calc::floattext {
@@ -107,8 +109,27 @@ Decimal nearestWithDigits(double magnitude, int p)
     return d;
 }
 
+// digits * 10^exponent in one rounding where both factors are exact doubles
+// (Clinger's fast path): what strtod gives, without its long double
+// arithmetic, which WebAssembly emulates slowly. Nothing where the digits or
+// the power are too long, or where double arithmetic carries extra precision.
+std::optional<double> exactProduct(std::string_view digits, int exponent)
+{
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int largest = static_cast<int>(std::size(powers)) - 1;
+    if (FLT_EVAL_METHOD != 0 || digits.size() > 15 || exponent < -largest || exponent > largest)
+        return std::nullopt;
+    double whole = 0; // below 10^15, so every step is exact
+    for (const char c : digits)
+        whole = whole * 10 + (c - '0');
+    return exponent < 0 ? whole / powers[-exponent] : whole * powers[exponent];
+}
+
 bool readsBackAs(const Decimal &d, double magnitude)
 {
+    if (const std::optional<double> value = exactProduct(d.digits, d.exponent))
+        return *value == magnitude;
     return strtodPlain(d.digits + "e" + std::to_string(d.exponent)) == magnitude;
 }
 
@@ -197,6 +218,47 @@ std::optional<double> readNonFinite(std::string_view text, bool negative)
     return negative ? -value : value;
 }
 
+// A well-formed unsigned number's value when it has at most 15 significant
+// digits and a small power of ten.
+std::optional<double> shortValue(std::string_view text)
+{
+    std::string digits;
+    int decimals = 0;
+    bool fraction = false;
+    std::size_t at = 0;
+    for (; at < text.size() && text[at] != 'e' && text[at] != 'E'; ++at) {
+        if (text[at] == '.') {
+            fraction = true;
+            continue;
+        }
+        if (digits.empty() && text[at] == '0') {
+            decimals += fraction ? 1 : 0;
+            continue;
+        }
+        if (digits.size() == 16)
+            return std::nullopt;
+        digits += text[at];
+        decimals += fraction ? 1 : 0;
+    }
+    int exponent = 0;
+    if (at < text.size()) {
+        ++at;
+        const bool minus = text[at] == '-';
+        if (text[at] == '+' || text[at] == '-')
+            ++at;
+        for (; at < text.size(); ++at) {
+            if (exponent > 1000)
+                return std::nullopt;
+            exponent = exponent * 10 + (text[at] - '0');
+        }
+        exponent = minus ? -exponent : exponent;
+    }
+    // Trailing zeros are a power of ten, not digits.
+    for (; digits.size() > 1 && digits.back() == '0'; digits.pop_back())
+        ++exponent;
+    return exactProduct(digits, exponent - decimals);
+}
+
 } // namespace
 
 bool usesFallback()
@@ -279,7 +341,10 @@ std::optional<double> read(std::string_view text)
     if (at != rest.size())
         return std::nullopt;
 
-    // 2. The value: strtod rounds correctly; the point becomes the locale's.
+    // 2. The value: exactly where the digits allow, else by strtod, which
+    //    rounds correctly; the point becomes the locale's.
+    if (const std::optional<double> value = shortValue(rest))
+        return negative ? -*value : *value;
     std::string copy(text);
     if (const std::size_t point = copy.find('.'); point != std::string::npos)
         copy.replace(point, 1, localePoint());

@@ -154,6 +154,14 @@ std::vector<double> sweepValues()
         values.push_back(static_cast<double>(random() % 2000000) / 1000.0 - 1000.0);
     for (int i = 0; i < 5000; ++i)
         values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 100));
+    // Decimals of 14 to 17 digits, 10^-25 to 10^25: either side of where a
+    // product or quotient of two exact doubles stands in for strtod.
+    for (int digits = 14; digits <= 17; ++digits) {
+        const auto top = static_cast<std::uint64_t>(std::pow(10.0, digits));
+        for (int power = -25; power <= 25; ++power)
+            for (int i = 0; i < 40; ++i)
+                values.push_back(static_cast<double>(random() % top) * std::pow(10.0, power));
+    }
     return values;
 }
 
@@ -215,12 +223,26 @@ TEST(FloatTextAgainstTheStandardLibrary, ReadsAndRefusesTheSameTexts)
                           << (accepted ? std::to_string(value) : "") << ", fallback "
                           << (ours ? std::to_string(*ours) : "refuses");
     }
-    // Every value written at 17 digits reads back the same on both.
+    // Every value written at 17 digits reads back; written shorter, it reads
+    // as from_chars reads it.
     for (const double x : sweepValues()) {
         const std::string text = standardText(x, chars_format::general, 17);
         const std::optional<double> ours = read(text);
         if ((!ours || *ours != x) && ++mismatches <= 10)
             ADD_FAILURE() << text << " does not read back";
+        for (const auto &[format, precision] : {std::pair{chars_format::fixed, -1},
+                                                {chars_format::general, 12},
+                                                {chars_format::scientific, 14},
+                                                {chars_format::fixed, 3}}) {
+            const std::string shorter = standardText(x, format, precision);
+            double value = 0;
+            std::from_chars(shorter.data(), shorter.data() + shorter.size(), value);
+            const std::optional<double> again = read(shorter);
+            if ((!again || std::bit_cast<std::uint64_t>(*again) != std::bit_cast<std::uint64_t>(value))
+                && ++mismatches <= 10)
+                ADD_FAILURE() << shorter << ": from_chars " << value << ", fallback "
+                              << (again ? std::to_string(*again) : "refuses");
+        }
     }
     EXPECT_EQ(mismatches, 0);
 }
