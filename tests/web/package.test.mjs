@@ -5,6 +5,7 @@
 //   VORNAQUIST_CLI=<native vornaquist-cli> node --test tests/web/
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { closeSync, existsSync, openSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
@@ -102,6 +103,23 @@ test('npx vornaquist refuses what vornaquist-cli refuses, in the same words', as
       assert.notEqual(expected.status, 0);
       assert.equal(expected.out.length, 0);
     });
+});
+
+test('a write to a full disk fails as vornaquist-cli fails it', { skip: !existsSync('/dev/full') }, () => {
+  const args = plans['the first worked example'];
+  const full = openSync('/dev/full', 'w');
+  try {
+    const run = (command, words, options = {}) => {
+      const r = spawnSync(command, words, { ...options, stdio: ['ignore', full, 'pipe'], encoding: 'buffer' });
+      return { status: r.status, err: r.stderr.toString() };
+    };
+    const expected = run(nativeCli, args);
+    assert.equal(expected.status, 1);
+    assert.match(expected.err, /cannot write/);
+    assert.deepEqual(run('npx', ['--no-install', 'vornaquist', ...args], { cwd: packageDir }), expected);
+  } finally {
+    closeSync(full);
+  }
 });
 
 // A JSON value with every bigint replaced by its digits, for comparing
