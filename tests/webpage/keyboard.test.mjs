@@ -78,6 +78,8 @@ test('the design effect answers ArrowUp, End, Home and ArrowDown', async () => {
 test('a select changes with the keyboard and the report follows', async () => {
   const page = await openPage(browser);
   await goto(page, server.origin + '/');
+  // The choices are the report's: they show once the planner's module is in.
+  await waitReport(page);
   await page.focus('#level');
   await page.keyboard.press('ArrowDown');
   assert.equal(await page.$eval('#level', (e) => e.value), '99');
@@ -99,6 +101,7 @@ test('Enter on "download report" saves vornaquist-cli\'s HTML document for the p
     await page.focus('#design-effect');
     await page.keyboard.press('ArrowUp');
     await settledText(page, '#n', '57624');
+    await waitReport(page);
     await page.focus('#download-report');
     await page.keyboard.press('Enter');
     const saved = join(folder, 'vornaquist-report.html');
