@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  cli, cliReport, enter, goto, openPage, optionsOf, settledBy, setUp, text, visible, waitReport,
+  cli, cliReport, enter, goto, openPage, optionsOf, settledBy, settledReport, setUp, text, visible, waitReport,
 } from './harness.mjs';
 
 const { server, browser } = await setUp({ cli: true });
@@ -57,8 +57,7 @@ describe('exports', () => {
     await goto(page, server.origin + '/');
     await waitReport(page);
     await enter(page, plan);
-    await settledBy(page, (x) => document.querySelector('#inputs-line')?.textContent.trim() === x, 8000,
-                    expected.inputs);
+    await settledReport(page, expected.inputs);
   });
 
   test('copy N gives N', async () => {

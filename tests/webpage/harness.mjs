@@ -94,6 +94,13 @@ export async function waitReport(page) {
     && document.querySelector('#plot svg'));
 }
 
+// The report for these inputs, whole: the summary comes in the keystroke's
+// frame and the scenarios and plot a task later, so both are waited for.
+export async function settledReport(page, inputs, timeout = 8000) {
+  return settledBy(page, (x) => document.querySelector('#inputs-line')?.textContent.trim() === x
+    && !document.querySelector('#report [aria-busy="true"]'), timeout, inputs);
+}
+
 export async function goto(page, url) {
   await page.goto(url, { waitUntil: 'load' });
   await waitReady(page);

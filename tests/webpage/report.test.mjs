@@ -4,7 +4,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-  cliReport, enter, goto, openPage, optionsOf, refusalOf, reportOf, settledBy, setUp, text, typeInto, visible,
+  cliReport, enter, goto, openPage, optionsOf, refusalOf, reportOf, settledBy, settledReport, setUp, text, typeInto,
+  visible,
 } from './harness.mjs';
 
 const { server, browser } = await setUp({ cli: true });
@@ -34,8 +35,7 @@ describe('the report says what vornaquist-cli --format html says', () => {
       const page = await openPage(browser);
       await goto(page, server.origin + '/');
       await enter(page, plan);
-      await settledBy(page, (x) => document.querySelector('#inputs-line')?.textContent.trim() === x, 8000,
-                      expected.inputs);
+      await settledReport(page, expected.inputs);
       // A refusal from the CLI's own check would make every row below moot.
       assert.equal(await visible(page, '#report-alert'), false, `a refusal: ${await text(page, '#report-alert')}`);
       const shown = await reportOf(page, 'page');
