@@ -138,7 +138,10 @@ test('a refusal is the CLI line, split at the option it names', () => {
 });
 
 test('the small calculator module gives the same answers as the planner module', async () => {
-  const { windowCore } = await import(new URL('../../web/site/windowcore.js', import.meta.url).href);
+  // As a module whatever Node's guess for a .js file outside a "type": "module"
+  // package (Node 18 reads it as CommonJS).
+  const source = readFileSync(new URL('../../web/site/windowcore.js', import.meta.url), 'utf8');
+  const { windowCore } = await import(`data:text/javascript,${encodeURIComponent(source)}`);
   const wasm = process.env.VORNAQUIST_WINDOW_WASM;
   assert.ok(wasm, 'set VORNAQUIST_WINDOW_WASM to vornaquist-window.wasm');
   const small = windowCore(readFileSync(wasm));
