@@ -102,6 +102,7 @@ QString Application::failureText(const QString &message)
 
 void Application::reportFailure(const QString &message)
 {
+    ++failuresReported_;
     // A held arrow would keep clicking behind the message box.
     for (QWidget *widget : QApplication::allWidgets()) {
         if (auto *arrow = qobject_cast<RepeatArrow *>(widget))
@@ -240,7 +241,13 @@ bool Application::notify(QObject *receiver, QEvent *event)
         event->accept();
         return true;
     }
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    const quint64 outerPress = failuresAtPress_;
+    if (press)
+        failuresAtPress_ = failuresReported_;
     bool handled = false;
     guarded([&] { handled = QApplication::notify(receiver, event); });
+    if (press)
+        failuresAtPress_ = outerPress;
     return handled;
 }

@@ -53,6 +53,10 @@ public:
     // Stops any arrow repeat, shows the message box and returns when the
     // user has closed it.
     void reportFailure(const QString &message);
+    // Whether a failure was reported while the mouse press now being
+    // delivered was on its way, as when the focus change it brings fails.
+    // Its box has taken the button's release: the press is stale.
+    bool pressInterrupted() const { return failuresReported_ != failuresAtPress_; }
 
     // Runs an event handler; a failure leaving it is reported, never passed
     // on into Qt's frames.
@@ -113,6 +117,8 @@ signals:
 private:
     static void reportCaught(const char *message) noexcept;
 
+    quint64 failuresReported_ = 0;
+    quint64 failuresAtPress_ = 0;
     QString title_;
     QString helpFile_;
     QPointer<HelpViewer> helpViewer_;

@@ -1,5 +1,7 @@
 #include "platform/repeatarrow.h"
 
+#include "platform/application.h"
+
 #include <QMouseEvent>
 
 RepeatArrow::RepeatArrow(QWidget *parent) : QToolButton(parent), rhythm_(this)
@@ -20,6 +22,12 @@ void RepeatArrow::stopRepeat()
 
 void RepeatArrow::mousePressEvent(QMouseEvent *event)
 {
+    // The focus change ahead of this press failed, and its box has had the
+    // release: going down now would leave the arrow held and clicking.
+    if (const Application *app = Application::instance(); app && app->pressInterrupted()) {
+        event->accept();
+        return;
+    }
     QToolButton::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && isDown()) {
         rhythm_.setInterval(kDelay);

@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/editcombobox.h"
 #include "platform/helpviewer.h"
+#include "platform/repeatarrow.h"
 #include "platform/spinbutton.h"
 #include "platform/spinedit.h"
 #include "report/planningreport.h"
@@ -313,6 +314,48 @@ private slots:
         QTRY_COMPARE(error->text(), QStringLiteral("1"));
         QTRY_COMPARE(n(), expectedN);
         QCOMPARE(boxesSeen_, QStringLiteral("Floating point division by zero.")); // no second box
+    }
+
+    // Fault: when leaving a spin edit by pressing another one's arrow fails,
+    // the box runs before the press reaches the arrow and takes its release;
+    // the arrow then went down after the box, with no release to come, and
+    // clicked on by itself.
+    void aPressWhoseFocusChangeFailsEndsWithTheBox_data()
+    {
+        QTest::addColumn<QString>("arrow");
+        QTest::newRow("events up") << "up";
+        QTest::newRow("events down") << "down";
+    }
+
+    void aPressWhoseFocusChangeFailsEndsWithTheBox()
+    {
+        QFETCH(QString, arrow);
+        auto *pressed = qobject_cast<RepeatArrow *>(arrow == "up" ? form().spnEvents->upArrow()
+                                                                  : form().spnEvents->downArrow());
+        QVERIFY(pressed);
+        form().spnEvents->setValue(500);
+        form().cboDenominator->setEditText(QStringLiteral("c"));
+        QTRY_VERIFY(!boxesSeen_.isEmpty() && !visibleMessageBox());
+        SpinEdit *error = form().spnError;
+        error->setValue(100);
+        QVERIFY(clickOn(error, QPoint(8, error->height() / 2)));
+        QTRY_VERIFY(error->hasFocus());
+        QVERIFY(xdo({"key", "Home", "Delete"}));
+        QTRY_COMPARE(error->text(), QStringLiteral("00"));
+        QTRY_VERIFY(!visibleMessageBox());
+        QTRY_COMPARE(QApplication::focusWidget(), error);
+        boxesSeen_.clear();
+
+        QVERIFY(clickOn(pressed));
+        QTRY_COMPARE(boxesSeen_, QStringLiteral("Floating point division by zero."));
+        QTRY_VERIFY(!visibleMessageBox());
+        QCOMPARE(error->text(), QStringLiteral("1"));
+        // Past the repeat's delay and a few of its ticks.
+        QTest::qWait(RepeatArrow::kDelay + 4 * RepeatArrow::kInterval);
+        QVERIFY(!pressed->isDown());
+        QVERIFY(!pressed->isRepeating());
+        QCOMPARE(form().spnEvents->text(), QStringLiteral("500"));
+        QCOMPARE(boxesSeen_, QStringLiteral("Floating point division by zero.")); // one box, no click
     }
 
     // Fault: help covered the calculator and ran off the screen.
