@@ -330,8 +330,8 @@ private slots:
     void aPressWhoseFocusChangeFailsEndsWithTheBox()
     {
         QFETCH(QString, arrow);
-        auto *pressed = qobject_cast<RepeatArrow *>(arrow == "up" ? form().spnEvents->upArrow()
-                                                                  : form().spnEvents->downArrow());
+        auto *pressed =
+            qobject_cast<RepeatArrow *>(arrow == "up" ? form().spnEvents->upArrow() : form().spnEvents->downArrow());
         QVERIFY(pressed);
         form().spnEvents->setValue(500);
         form().cboDenominator->setEditText(QStringLiteral("c"));
