@@ -258,6 +258,9 @@ export async function enter(page, plan) {
   for (const f of ['events', 'denominator', 'unit', 'error'])
     if (p[f] !== defaults[f]) await typeInto(page, `#${f}`, p[f]);
   for (let i = 0; i < p.steps; ++i) await page.click('#de-up');
+  // The report's own fields show once the planner's module is in; keys
+  // typed before then would land nowhere.
+  await page.waitForFunction(() => !document.getElementById('report').hidden);
   if (p.question !== 'error') await choose(page, '#question', p.question);
   if (p.question === 'relative') await typeInto(page, '#relative-error', p.relative);
   if (p.question === 'person-time') await typeInto(page, '#person-time', p.personTime);
